@@ -1,0 +1,8 @@
+#pragma once
+
+using HINSTANCE = void *;
+using LPSTR = char *;
+
+// The program's entry point once the application object exists. It uses none of its
+// arguments and returns 0 on every path.
+int WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandLine, int showCommand);

@@ -1,0 +1,30 @@
+#include "filedescriptor.h"
+
+#include <unistd.h>
+
+#include <utility>
+
+FileDescriptor::FileDescriptor(FileDescriptor &&other) noexcept
+    : m_fd(std::exchange(other.m_fd, -1))
+{ }
+
+FileDescriptor &FileDescriptor::operator=(FileDescriptor &&other) noexcept
+{
+    if (this != &other) {
+        close();
+        m_fd = std::exchange(other.m_fd, -1);
+    }
+    return *this;
+}
+
+FileDescriptor::~FileDescriptor()
+{
+    close();
+}
+
+int FileDescriptor::close()
+{
+    if (m_fd < 0)
+        return 0;
+    return ::close(std::exchange(m_fd, -1));
+}

@@ -1,0 +1,35 @@
+#include "fileio.h"
+
+#include <cstdio>
+#include <unistd.h>
+
+ssize_t FileIo::read(int fd, void *buffer, size_t size)
+{
+    return hooks().read ? hooks().read(fd, buffer, size) : ::read(fd, buffer, size);
+}
+
+ssize_t FileIo::write(int fd, const void *buffer, size_t size)
+{
+    return hooks().write ? hooks().write(fd, buffer, size) : ::write(fd, buffer, size);
+}
+
+int FileIo::fsync(int fd)
+{
+    return hooks().fsync ? hooks().fsync(fd) : ::fsync(fd);
+}
+
+int FileIo::rename(const char *from, const char *to)
+{
+    return hooks().rename ? hooks().rename(from, to) : std::rename(from, to);
+}
+
+void FileIo::setHooks(Hooks hooks)
+{
+    FileIo::hooks() = std::move(hooks);
+}
+
+FileIo::Hooks &FileIo::hooks()
+{
+    static Hooks current;
+    return current;
+}

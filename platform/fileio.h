@@ -1,0 +1,30 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <functional>
+
+// The system calls that move file contents. Tests replace them to make a read or a save fail
+// part way; an empty hook keeps the real call.
+class FileIo
+{
+public:
+    struct Hooks
+    {
+        std::function<ssize_t(int fd, void *buffer, size_t size)> read;
+        std::function<ssize_t(int fd, const void *buffer, size_t size)> write;
+        std::function<int(int fd)> fsync;
+        std::function<int(const char *from, const char *to)> rename;
+    };
+
+    static ssize_t read(int fd, void *buffer, size_t size);
+    static ssize_t write(int fd, const void *buffer, size_t size);
+    static int fsync(int fd);
+    static int rename(const char *from, const char *to);
+
+    // Not thread-safe: for tests only.
+    static void setHooks(Hooks hooks);
+
+private:
+    static Hooks &hooks();
+};

@@ -1,0 +1,18 @@
+#include "guardedapplication.h"
+
+#include "tapplication.h"
+
+GuardedApplication::GuardedApplication(int &argc, char **argv)
+    : QApplication(argc, argv)
+{ }
+
+bool GuardedApplication::notify(QObject *receiver, QEvent *event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        if (Application)
+            Application->HandleException(std::current_exception());
+        return false;
+    }
+}

@@ -1,0 +1,10 @@
+#include "showmessage.h"
+
+#include "messageform.h"
+#include "modalrunner.h"
+
+void ShowMessage(const QString &message)
+{
+    MessageForm form(message);
+    ModalRunner::exec(form);
+}

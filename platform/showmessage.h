@@ -1,0 +1,7 @@
+#pragma once
+
+#include <QString>
+
+// Shows the text in a small modal message window with one "OK" button and returns when
+// the user has closed it.
+void ShowMessage(const QString &message);

@@ -1,0 +1,65 @@
+#include "textcodec.h"
+
+#include "singlebytetable.h"
+#include "textdecoder.h"
+#include "textencoder.h"
+
+#include <QStringDecoder>
+
+#include <clocale>
+#include <langinfo.h>
+
+namespace {
+
+TextCodec &captured()
+{
+    static TextCodec codec = TextCodec::utf8();
+    return codec;
+}
+
+} // namespace
+
+TextCodec::TextCodec(QByteArray name, std::shared_ptr<const SingleByteTable> table)
+    : m_name(std::move(name))
+    , m_table(std::move(table))
+{ }
+
+void TextCodec::captureLocale()
+{
+    std::setlocale(LC_ALL, "");
+    captured() = forName(QByteArray(nl_langinfo(CODESET)));
+}
+
+const TextCodec &TextCodec::system()
+{
+    return captured();
+}
+
+TextCodec TextCodec::forName(const QByteArray &charset)
+{
+    const QStringDecoder probe(charset.trimmed().constData());
+    if (!probe.isValid())
+        return utf8();
+    const QByteArray canonical(probe.name());
+    if (canonical == "UTF-8" || canonical == "US-ASCII")
+        return utf8();
+    auto table = SingleByteTable::forName(canonical);
+    if (!table)
+        return utf8();
+    return TextCodec(canonical, std::move(table));
+}
+
+TextCodec TextCodec::utf8()
+{
+    return TextCodec(QByteArrayLiteral("UTF-8"), nullptr);
+}
+
+TextDecoder TextCodec::decoder() const
+{
+    return TextDecoder(m_table);
+}
+
+TextEncoder TextCodec::encoder() const
+{
+    return TextEncoder(m_table, m_name);
+}

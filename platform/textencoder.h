@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QByteArray>
+#include <QStringView>
+
+#include <memory>
+
+class SingleByteTable;
+
+// Turns editor text back into file bytes, piece by piece: '\n', U+2028 and U+2029 become CR LF,
+// U+DC00 and U+DC80..U+DCFF become the byte they stand for. A surrogate pair split between two
+// pieces is carried over.
+class TextEncoder
+{
+public:
+    TextEncoder(std::shared_ptr<const SingleByteTable> table, QByteArray encodingName);
+
+    // Appends the bytes of text to out. False when a character cannot be written in this
+    // encoding; out then holds the bytes before it.
+    bool encode(QStringView text, QByteArray &out);
+    // False when the text ended in half a surrogate pair.
+    bool finish();
+
+    char32_t failedCharacter() const { return m_failed; }
+    QByteArray encodingName() const { return m_encodingName; }
+
+private:
+    using Byte = unsigned char;
+
+    const char16_t *encodeUtf8(const char16_t *p, const char16_t *end, Byte *&out);
+    const char16_t *encodeSingleByte(const char16_t *p, const char16_t *end, Byte *&out);
+    const char16_t *encodeCarriedSurrogate(const char16_t *p, const char16_t *end, Byte *&out);
+    bool encodeCharacter(char32_t c, Byte *&out);
+    // Handles a surrogate at p; returns where encoding goes on, or nullptr on failure.
+    const char16_t *encodeSurrogate(const char16_t *p, const char16_t *end, Byte *&out);
+    const char16_t *fail(char32_t c);
+
+    std::shared_ptr<const SingleByteTable> m_table;
+    QByteArray m_encodingName;
+    char16_t m_carriedHigh = 0;
+    char32_t m_failed = 0;
+};

@@ -1,0 +1,1 @@
+#include "tsavedialog.h"

@@ -1,0 +1,294 @@
+#include "exception.h"
+#include "guardedapplication.h"
+#include "modalspy.h"
+#include "startup.h"
+#include "tapplication.h"
+#include "tform.h"
+#include "tmenuitem.h"
+
+#include <QAction>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+class PlainForm : public TForm
+{
+public:
+    explicit PlainForm(TApplication *owner)
+        : TForm(owner)
+    { }
+};
+
+PlainForm *plainForm = nullptr;
+
+// Records whether the global reference pointed at the form while it was being built.
+class SelfCheckingForm : public TForm
+{
+public:
+    static inline bool sawItself = false;
+    static inline SelfCheckingForm *reference = nullptr;
+
+    explicit SelfCheckingForm(TApplication *owner)
+        : TForm(owner)
+    {
+        sawItself = reference == this;
+    }
+};
+
+template<class Failure> class FailingForm : public TForm
+{
+public:
+    static inline FailingForm *reference = nullptr;
+
+    explicit FailingForm(TApplication *owner)
+        : TForm(owner)
+    {
+        throw Failure();
+    }
+};
+
+struct BuildFailure : Exception
+{
+    BuildFailure()
+        : Exception(QStringLiteral("Resource TForm1 not found"))
+    { }
+};
+
+struct NotAnException
+{
+};
+
+class ThrowingObject : public QObject
+{
+public:
+    bool event(QEvent *event) override
+    {
+        if (event->type() == QEvent::User)
+            throw Exception(QStringLiteral("from an event"));
+        return QObject::event(event);
+    }
+};
+
+} // namespace
+
+class TestApplication : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void titleComesFromProgramFile();
+    void handlerFailureReachesErrorDisplay_data();
+    void handlerFailureReachesErrorDisplay();
+    void abortIsSilent();
+    void commandCanRunAgainAfterFailure();
+    void eventFailureIsCaughtByBackstop();
+    void createFormSetsReferenceDuringConstruction();
+    void startupFailureIsShownAndEndsWithZero_data();
+    void startupFailureIsShownAndEndsWithZero();
+    void runAppliesShowRequest_data();
+    void runAppliesShowRequest();
+    void runReturnsAtOnceWithoutMainForm();
+    void closingMainFormTerminates();
+
+private:
+    std::unique_ptr<TApplication> m_application;
+};
+
+void TestApplication::init()
+{
+    m_application = std::make_unique<TApplication>();
+}
+
+void TestApplication::cleanup()
+{
+    m_application.reset();
+    plainForm = nullptr;
+}
+
+void TestApplication::titleComesFromProgramFile()
+{
+    QCOMPARE(Application->Title(), QStringLiteral("tst_application"));
+    QCOMPARE(QCoreApplication::applicationName(), Application->Title());
+}
+
+void TestApplication::handlerFailureReachesErrorDisplay_data()
+{
+    QTest::addColumn<std::function<void()>>("fail");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("program failure, period appended")
+        << std::function<void()>([] { throw EFOpenError(QStringLiteral("Cannot open file /x")); })
+        << "Cannot open file /x.";
+    QTest::newRow("message ending in a period")
+        << std::function<void()>([] { throw Exception(QStringLiteral("Done.")); }) << "Done.";
+    QTest::newRow("empty message")
+        << std::function<void()>([] { throw Exception(QString()); }) << "";
+    QTest::newRow("memory runs out")
+        << std::function<void()>([] { throw std::bad_alloc(); }) << "Out of memory.";
+    QTest::newRow("standard exception shows its text")
+        << std::function<void()>([] { throw std::runtime_error("broken pipe"); }) << "broken pipe.";
+    QTest::newRow("anything else shows an empty message")
+        << std::function<void()>([] { throw NotAnException(); }) << "";
+    QTest::newRow("markup in a message stays text")
+        << std::function<void()>([] { throw Exception(QStringLiteral("<b>x</b>")); })
+        << "<b>x</b>.";
+}
+
+void TestApplication::handlerFailureReachesErrorDisplay()
+{
+    QFETCH(std::function<void()>, fail);
+    QFETCH(QString, text);
+
+    ModalSpy spy;
+    TMenuItem item(nullptr, QStringLiteral("Otwórz"));
+    item.OnClick = [&](TObject *) { fail(); };
+    item.action()->trigger();
+
+    QCOMPARE(spy.shown().size(), 1);
+    const auto &box = spy.shown().first();
+    QCOMPARE(box.className, QStringLiteral("QMessageBox"));
+    QCOMPARE(box.text, text);
+    QCOMPARE(box.title, Application->Title());
+    QCOMPARE(box.icon, int(QMessageBox::Critical));
+    QCOMPARE(box.buttons, int(QMessageBox::Ok));
+    QCOMPARE(box.modality, Qt::ApplicationModal);
+}
+
+void TestApplication::abortIsSilent()
+{
+    ModalSpy spy;
+    bool ran = false;
+    TMenuItem item(nullptr, QStringLiteral("x"));
+    item.OnClick = [&](TObject *) {
+        ran = true;
+        throw EAbort(QStringLiteral("Operation aborted"));
+    };
+    item.action()->trigger();
+    QVERIFY(ran);
+    QVERIFY(spy.shown().isEmpty());
+}
+
+void TestApplication::commandCanRunAgainAfterFailure()
+{
+    ModalSpy spy;
+    int runs = 0;
+    TMenuItem item(nullptr, QStringLiteral("x"));
+    item.OnClick = [&](TObject *sender) {
+        QCOMPARE(sender, &item);
+        ++runs;
+        throw Exception(QStringLiteral("again"));
+    };
+    item.action()->trigger();
+    item.action()->trigger();
+    QCOMPARE(runs, 2);
+    QCOMPARE(spy.shown().size(), 2);
+}
+
+void TestApplication::eventFailureIsCaughtByBackstop()
+{
+    ModalSpy spy;
+    ThrowingObject target;
+    QCoreApplication::postEvent(&target, new QEvent(QEvent::User));
+    QTRY_COMPARE(spy.shown().size(), 1);
+    QCOMPARE(spy.shown().first().text, QStringLiteral("from an event."));
+    // The loop goes on.
+    bool later = false;
+    QTimer::singleShot(0, [&] { later = true; });
+    QTRY_VERIFY(later);
+}
+
+void TestApplication::createFormSetsReferenceDuringConstruction()
+{
+    Application->CreateForm(SelfCheckingForm::reference);
+    QVERIFY(SelfCheckingForm::sawItself);
+    QCOMPARE(Application->MainForm(), SelfCheckingForm::reference);
+}
+
+void TestApplication::startupFailureIsShownAndEndsWithZero_data()
+{
+    QTest::addColumn<bool>("programFailure");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("program failure") << true << "Resource TForm1 not found.";
+    QTest::newRow("foreign failure") << false << "";
+}
+
+void TestApplication::startupFailureIsShownAndEndsWithZero()
+{
+    QFETCH(bool, programFailure);
+    QFETCH(QString, text);
+
+    ModalSpy spy;
+    int exitCode = -1;
+    bool referenceCleared = false;
+    if (programFailure) {
+        exitCode = startProgram(FailingForm<BuildFailure>::reference);
+        referenceCleared = FailingForm<BuildFailure>::reference == nullptr;
+    } else {
+        exitCode = startProgram(FailingForm<NotAnException>::reference);
+        referenceCleared = FailingForm<NotAnException>::reference == nullptr;
+    }
+    QCOMPARE(exitCode, 0);
+    QVERIFY(referenceCleared);
+    QVERIFY(!Application->MainForm());
+    QCOMPARE(spy.shown().size(), 1);
+    QCOMPARE(spy.shown().first().text, text);
+    QVERIFY(QApplication::topLevelWidgets().isEmpty()
+        || std::none_of(QApplication::topLevelWidgets().cbegin(),
+            QApplication::topLevelWidgets().cend(), [](QWidget *w) { return w->isVisible(); }));
+}
+
+void TestApplication::runAppliesShowRequest_data()
+{
+    QTest::addColumn<int>("request");
+    QTest::addColumn<int>("state");
+    QTest::newRow("default") << SW_SHOWDEFAULT << int(Qt::WindowNoState);
+    QTest::newRow("maximised") << SW_SHOWMAXIMIZED << int(Qt::WindowMaximized);
+    QTest::newRow("minimised") << SW_SHOWMINNOACTIVE << int(Qt::WindowMinimized);
+    QTest::newRow("normal") << 1 << int(Qt::WindowNoState);
+}
+
+void TestApplication::runAppliesShowRequest()
+{
+    QFETCH(int, request);
+    QFETCH(int, state);
+
+    Application->CreateForm(plainForm);
+    Application->Terminate(); // taken by the loop as soon as it runs
+    QVERIFY(!Application->Terminated());
+    Application->Run(request);
+    QVERIFY(Application->Terminated());
+    QVERIFY(plainForm->isVisible() || (state == Qt::WindowMinimized));
+    QCOMPARE(int(plainForm->windowState()), state);
+}
+
+void TestApplication::runReturnsAtOnceWithoutMainForm()
+{
+    Application->Run();
+    QVERIFY(!Application->MainForm());
+}
+
+void TestApplication::closingMainFormTerminates()
+{
+    Application->CreateForm(plainForm);
+    plainForm->show();
+    QVERIFY(!plainForm->close());
+    // Nothing asks, and the window stays until the program's teardown takes it away.
+    QVERIFY(plainForm->isVisible());
+    QTRY_VERIFY(Application->Terminated());
+}
+
+int main(int argc, char **argv)
+{
+    GuardedApplication application(argc, argv);
+    TestApplication test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_application.moc"

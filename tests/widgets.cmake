@@ -1,0 +1,6 @@
+zapiskor_add_test(tst_application
+    SOURCES ../app/startup.h
+    LIBS zapiskor_platform)
+target_include_directories(tst_application PRIVATE ${PROJECT_SOURCE_DIR}/app)
+
+zapiskor_add_test(tst_tform1 SOURCES modalspy.h LIBS zapiskor_mainform)
