@@ -68,7 +68,7 @@ bool SingleByteTable::build(const QByteArray &name)
         const bool roundTrips = text.size() == 1 && encodeAlone(name, text) == single;
         if (byte < 0x80 && !(roundTrips && text.at(0).unicode() == byte))
             return false;
-        if (!roundTrips && startsMultiByteSequence(name, byte))
+        if (!roundTrips && startsMultiByteSequence(name, static_cast<unsigned char>(byte)))
             return false;
         const char16_t c = roundTrips ? text.at(0).unicode() : char16_t(0);
         const bool usable = roundTrips && byte != 0 && !QChar::isSurrogate(c) && c != 0xFDD0

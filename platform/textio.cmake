@@ -11,5 +11,6 @@ set(ZAPISKOR_TEXTIO_SOURCES
     textencoder.h textencoder.cpp
     savetarget.h savetarget.cpp
     textfilereader.h textfilereader.cpp
+    textsave.h textsave.cpp
     textfilewriter.h textfilewriter.cpp
 )

@@ -1,0 +1,384 @@
+#include "textcodec.h"
+#include "textdecoder.h"
+#include "textencoder.h"
+
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <clocale>
+
+namespace {
+
+QString units(std::initializer_list<char16_t> list)
+{
+    QString text;
+    for (const char16_t c : list)
+        text.append(QChar(c));
+    return text;
+}
+
+QString decodeInPieces(
+    const TextCodec &codec, const QByteArray &bytes, const QList<qsizetype> &cuts)
+{
+    TextDecoder decoder = codec.decoder();
+    QString text;
+    qsizetype from = 0;
+    for (const qsizetype cut : cuts) {
+        decoder.decode(QByteArrayView(bytes).sliced(from, cut - from), text);
+        from = cut;
+    }
+    decoder.decode(QByteArrayView(bytes).sliced(from), text);
+    decoder.finish(text);
+    return text;
+}
+
+QByteArray encodeInPieces(const TextCodec &codec, const QString &text, qsizetype pieceSize)
+{
+    TextEncoder encoder = codec.encoder();
+    QByteArray bytes;
+    for (qsizetype from = 0; from < text.size(); from += pieceSize) {
+        if (!encoder.encode(
+                QStringView(text).sliced(from).first(std::min(pieceSize, text.size() - from)),
+                bytes))
+            return "failed";
+    }
+    return encoder.finish() ? bytes : "failed";
+}
+
+// What saving does to the line breaks of a file that was opened: each becomes CR LF.
+QByteArray withCrLf(const QByteArray &bytes, bool utf8)
+{
+    QByteArray out;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const char c = bytes.at(i);
+        if (c == '\r' || c == '\n') {
+            out += "\r\n";
+            if (c == '\r' && i + 1 < bytes.size() && bytes.at(i + 1) == '\n')
+                ++i;
+        } else if (utf8 && QByteArrayView(bytes).sliced(i).startsWith("\xE2\x80")
+            && i + 2 < bytes.size() && (bytes.at(i + 2) == '\xA8' || bytes.at(i + 2) == '\xA9')) {
+            out += "\r\n";
+            i += 2;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+QByteArray randomBytes(QRandomGenerator &random, qsizetype size)
+{
+    static const QByteArray interesting[] = { "\r", "\n", "\r\n", "\xC3\xA9", "\xE2\x80\xA8",
+        "\xF0\x9F\x98\x80", "\xEF\xB7\x90", "\xEF\xBB\xBF", QByteArray(1, '\0'), "\xE2\x82" };
+    QByteArray bytes;
+    while (bytes.size() < size) {
+        if (random.bounded(3) == 0)
+            bytes += interesting[random.bounded(int(std::size(interesting)))];
+        else
+            bytes += char(random.bounded(256));
+    }
+    return bytes;
+}
+
+} // namespace
+
+class TestTextCodec : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void decodesWholeBytes_data();
+    void decodesWholeBytes();
+    void decodesBytesSplitAnywhere_data() { decodesWholeBytes_data(); }
+    void decodesBytesSplitAnywhere();
+    void encodesBack_data() { decodesWholeBytes_data(); }
+    void encodesBack();
+    void refusesCharactersTheEncodingLacks_data();
+    void refusesCharactersTheEncodingLacks();
+    void roundTripsRandomBytes_data();
+    void roundTripsRandomBytes();
+    void resolvesCharsetNames_data();
+    void resolvesCharsetNames();
+    void systemCodecIsUtf8UntilCaptured();
+    void capturesAnEightBitLocale();
+};
+
+void TestTextCodec::decodesWholeBytes_data()
+{
+    QTest::addColumn<QByteArray>("charset");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("saved");
+
+    const QByteArray utf8("UTF-8");
+    QTest::newRow("empty file") << utf8 << QByteArray() << QString() << QByteArray();
+    QTest::newRow("CR LF") << utf8 << QByteArray("a\r\nb") << u"a\nb"_qs << QByteArray("a\r\nb");
+    QTest::newRow("lone CR") << utf8 << QByteArray("a\rb") << u"a\nb"_qs << QByteArray("a\r\nb");
+    QTest::newRow("lone LF") << utf8 << QByteArray("a\nb") << u"a\nb"_qs << QByteArray("a\r\nb");
+    QTest::newRow("LF CR is two breaks")
+        << utf8 << QByteArray("a\n\rb") << u"a\n\nb"_qs << QByteArray("a\r\n\r\nb");
+    QTest::newRow("CR CR LF is two breaks")
+        << utf8 << QByteArray("a\r\r\nb") << u"a\n\nb"_qs << QByteArray("a\r\n\r\nb");
+    QTest::newRow("CR as the last byte")
+        << utf8 << QByteArray("a\r") << u"a\n"_qs << QByteArray("a\r\n");
+    QTest::newRow("only line breaks")
+        << utf8 << QByteArray("\r\n\n\r") << u"\n\n\n"_qs << QByteArray("\r\n\r\n\r\n");
+    QTest::newRow("no final line break")
+        << utf8 << QByteArray("one\r\ntwo") << u"one\ntwo"_qs << QByteArray("one\r\ntwo");
+    QTest::newRow("no-break space, tabs, controls")
+        << utf8 << QByteArray("\xC2\xA0\t\x01\x1B\x7F\x0C")
+        << units({ 0xA0, '\t', 1, 0x1B, 0x7F, 0x0C }) << QByteArray("\xC2\xA0\t\x01\x1B\x7F\x0C");
+    QTest::newRow("Polish letters")
+        << utf8 << QByteArray("za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87") << u"zażółć"_qs
+        << QByteArray("za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87");
+    QTest::newRow("byte-order mark stays a character")
+        << utf8 << QByteArray("\xEF\xBB\xBFx") << units({ 0xFEFF, 'x' })
+        << QByteArray("\xEF\xBB\xBFx");
+    QTest::newRow("byte-order mark inside")
+        << utf8 << QByteArray("x\xEF\xBB\xBF") << units({ 'x', 0xFEFF })
+        << QByteArray("x\xEF\xBB\xBF");
+    QTest::newRow("invalid byte") << utf8
+                                  << QByteArray("a\xFF"
+                                                "b")
+                                  << units({ 'a', 0xDCFF, 'b' })
+                                  << QByteArray("a\xFF"
+                                                "b");
+    QTest::newRow("lone continuation byte")
+        << utf8 << QByteArray("\x80\xBF") << units({ 0xDC80, 0xDCBF }) << QByteArray("\x80\xBF");
+    QTest::newRow("truncated sequence at the end")
+        << utf8 << QByteArray("a\xE2\x82") << units({ 'a', 0xDCE2, 0xDC82 })
+        << QByteArray("a\xE2\x82");
+    QTest::newRow("truncated four-byte sequence at the end")
+        << utf8 << QByteArray("\xF0\x9F\x98") << units({ 0xDCF0, 0xDC9F, 0xDC98 })
+        << QByteArray("\xF0\x9F\x98");
+    QTest::newRow("truncated sequence before text")
+        << utf8 << QByteArray("\xE2\x82z") << units({ 0xDCE2, 0xDC82, 'z' })
+        << QByteArray("\xE2\x82z");
+    QTest::newRow("truncated sequence before a valid one")
+        << utf8 << QByteArray("\xC3\xC3\xA9") << units({ 0xDCC3, 0xE9 })
+        << QByteArray("\xC3\xC3\xA9");
+    QTest::newRow("overlong two bytes")
+        << utf8 << QByteArray("\xC0\xAF") << units({ 0xDCC0, 0xDCAF }) << QByteArray("\xC0\xAF");
+    QTest::newRow("overlong three bytes")
+        << utf8 << QByteArray("\xE0\x80\xAF") << units({ 0xDCE0, 0xDC80, 0xDCAF })
+        << QByteArray("\xE0\x80\xAF");
+    QTest::newRow("overlong four bytes")
+        << utf8 << QByteArray("\xF0\x8F\xBF\xBF") << units({ 0xDCF0, 0xDC8F, 0xDCBF, 0xDCBF })
+        << QByteArray("\xF0\x8F\xBF\xBF");
+    QTest::newRow("encoded surrogate")
+        << utf8 << QByteArray("\xED\xA0\x80") << units({ 0xDCED, 0xDCA0, 0xDC80 })
+        << QByteArray("\xED\xA0\x80");
+    QTest::newRow("beyond U+10FFFF")
+        << utf8 << QByteArray("\xF4\x90\x80\x80") << units({ 0xDCF4, 0xDC90, 0xDC80, 0xDC80 })
+        << QByteArray("\xF4\x90\x80\x80");
+    QTest::newRow("four-byte character")
+        << utf8 << QByteArray("\xF0\x9F\x98\x80") << units({ 0xD83D, 0xDE00 })
+        << QByteArray("\xF0\x9F\x98\x80");
+    QTest::newRow("zero bytes") << utf8 << QByteArray("a\0\0b", 4)
+                                << units({ 'a', 0xDC00, 0xDC00, 'b' }) << QByteArray("a\0\0b", 4);
+    QTest::newRow("line separator") << utf8
+                                    << QByteArray("a\xE2\x80\xA8"
+                                                  "b")
+                                    << u"a\nb"_qs << QByteArray("a\r\nb");
+    QTest::newRow("paragraph separator") << utf8
+                                         << QByteArray("a\xE2\x80\xA9"
+                                                       "b")
+                                         << u"a\nb"_qs << QByteArray("a\r\nb");
+    QTest::newRow("U+FDD0 kept as bytes")
+        << utf8 << QByteArray("\xEF\xB7\x90") << units({ 0xDCEF, 0xDCB7, 0xDC90 })
+        << QByteArray("\xEF\xB7\x90");
+    QTest::newRow("U+FDD1 kept as bytes")
+        << utf8 << QByteArray("\xEF\xB7\x91") << units({ 0xDCEF, 0xDCB7, 0xDC91 })
+        << QByteArray("\xEF\xB7\x91");
+    QTest::newRow("other noncharacters stay")
+        << utf8 << QByteArray("\xEF\xB7\x92\xEF\xBF\xBF") << units({ 0xFDD2, 0xFFFF })
+        << QByteArray("\xEF\xB7\x92\xEF\xBF\xBF");
+    QTest::newRow("next line control stays")
+        << utf8 << QByteArray("\xC2\x85") << units({ 0x85 }) << QByteArray("\xC2\x85");
+
+    const QByteArray latin2("ISO-8859-2");
+    QTest::newRow("ISO-8859-2 letters") << latin2 << QByteArray("\xB1\xE6\xEA\xB3\xBF")
+                                        << u"ąćęłż"_qs << QByteArray("\xB1\xE6\xEA\xB3\xBF");
+    QTest::newRow("ISO-8859-2 zero byte and CR")
+        << latin2 << QByteArray("\0\r", 2) << units({ 0xDC00, '\n' }) << QByteArray("\0\r\n", 3);
+    QTest::newRow("ISO-8859-2 upper controls")
+        << latin2 << QByteArray("\x80\x9F") << units({ 0x80, 0x9F }) << QByteArray("\x80\x9F");
+    QTest::newRow("ISO-8859-2 no-break space")
+        << latin2 << QByteArray("\xA0") << units({ 0xA0 }) << QByteArray("\xA0");
+
+    const QByteArray cp1250("windows-1250");
+    QTest::newRow("windows-1250 letters")
+        << cp1250 << QByteArray("\xB9\x9C\x9F\x80") << u"ąśź€"_qs << QByteArray("\xB9\x9C\x9F\x80");
+    QTest::newRow("windows-1250 undefined bytes")
+        << cp1250 << QByteArray("\x81\x83\x88\x90\x98")
+        << units({ 0xDC81, 0xDC83, 0xDC88, 0xDC90, 0xDC98 }) << QByteArray("\x81\x83\x88\x90\x98");
+    QTest::newRow("windows-1250 line breaks")
+        << cp1250 << QByteArray("a\n\rb\r") << u"a\n\nb\n"_qs << QByteArray("a\r\n\r\nb\r\n");
+}
+
+void TestTextCodec::decodesWholeBytes()
+{
+    QFETCH(QByteArray, charset);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+
+    const TextCodec codec = TextCodec::forName(charset);
+    QCOMPARE(codec.name(), charset);
+    QCOMPARE(decodeInPieces(codec, bytes, {}), text);
+}
+
+void TestTextCodec::decodesBytesSplitAnywhere()
+{
+    QFETCH(QByteArray, charset);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+
+    const TextCodec codec = TextCodec::forName(charset);
+    for (qsizetype cut = 0; cut <= bytes.size(); ++cut)
+        QCOMPARE(decodeInPieces(codec, bytes, { cut }), text);
+    QList<qsizetype> everyByte;
+    for (qsizetype cut = 1; cut < bytes.size(); ++cut)
+        everyByte.append(cut);
+    QCOMPARE(decodeInPieces(codec, bytes, everyByte), text);
+}
+
+void TestTextCodec::encodesBack()
+{
+    QFETCH(QByteArray, charset);
+    QFETCH(QString, text);
+    QFETCH(QByteArray, saved);
+
+    const TextCodec codec = TextCodec::forName(charset);
+    QCOMPARE(encodeInPieces(codec, text, std::max<qsizetype>(text.size(), 1)), saved);
+    QCOMPARE(encodeInPieces(codec, text, 1), saved);
+}
+
+void TestTextCodec::refusesCharactersTheEncodingLacks_data()
+{
+    QTest::addColumn<QByteArray>("charset");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<uint>("failed");
+    QTest::addColumn<QByteArray>("bytesBefore");
+
+    QTest::newRow("high surrogate at the end")
+        << QByteArray("UTF-8") << units({ 'a', 0xD83D }) << 0xD83Du << QByteArray("a");
+    QTest::newRow("high surrogate before a letter")
+        << QByteArray("UTF-8") << units({ 'a', 0xD83D, 'b' }) << 0xD83Du << QByteArray("a");
+    QTest::newRow("low surrogate outside the byte range")
+        << QByteArray("UTF-8") << units({ 'a', 0xDC7F }) << 0xDC7Fu << QByteArray("a");
+    QTest::newRow("low surrogate U+DC01")
+        << QByteArray("UTF-8") << units({ 0xDC01 }) << 0xDC01u << QByteArray();
+    QTest::newRow("ISO-8859-2 has no euro sign")
+        << QByteArray("ISO-8859-2") << u"ą€"_qs << 0x20ACu << QByteArray("\xB1");
+    QTest::newRow("ISO-8859-2 has no U+FDD0")
+        << QByteArray("ISO-8859-2") << units({ 0xFDD0 }) << 0xFDD0u << QByteArray();
+    QTest::newRow("ISO-8859-2 has no emoji")
+        << QByteArray("ISO-8859-2") << units({ 'x', 0xD83D, 0xDE00 }) << 0x1F600u
+        << QByteArray("x");
+    QTest::newRow("windows-1250 has no U+0081")
+        << QByteArray("windows-1250") << units({ 0x81 }) << 0x81u << QByteArray();
+}
+
+void TestTextCodec::refusesCharactersTheEncodingLacks()
+{
+    QFETCH(QByteArray, charset);
+    QFETCH(QString, text);
+    QFETCH(uint, failed);
+    QFETCH(QByteArray, bytesBefore);
+
+    TextEncoder encoder = TextCodec::forName(charset).encoder();
+    QByteArray bytes;
+    const bool encoded = encoder.encode(text, bytes) && encoder.finish();
+    QVERIFY(!encoded);
+    QCOMPARE(uint(encoder.failedCharacter()), failed);
+    QCOMPARE(bytes, bytesBefore);
+}
+
+void TestTextCodec::roundTripsRandomBytes_data()
+{
+    QTest::addColumn<QByteArray>("charset");
+    QTest::newRow("UTF-8") << QByteArray("UTF-8");
+    QTest::newRow("ISO-8859-2") << QByteArray("ISO-8859-2");
+    QTest::newRow("windows-1250") << QByteArray("windows-1250");
+}
+
+void TestTextCodec::roundTripsRandomBytes()
+{
+    QFETCH(QByteArray, charset);
+
+    const TextCodec codec = TextCodec::forName(charset);
+    QRandomGenerator random(20240601);
+    for (int round = 0; round < 200; ++round) {
+        const QByteArray bytes = randomBytes(random, random.bounded(1, 400));
+        QList<qsizetype> cuts;
+        for (qsizetype at = random.bounded(1, 8); at < bytes.size(); at += random.bounded(1, 8))
+            cuts.append(at);
+        const QString text = decodeInPieces(codec, bytes, cuts);
+        const QByteArray saved = encodeInPieces(codec, text, random.bounded(1, 9));
+        QCOMPARE(saved, withCrLf(bytes, codec.isUtf8()));
+    }
+}
+
+void TestTextCodec::resolvesCharsetNames_data()
+{
+    QTest::addColumn<QByteArray>("charset");
+    QTest::addColumn<QByteArray>("name");
+
+    QTest::newRow("UTF-8") << QByteArray("UTF-8") << QByteArray("UTF-8");
+    QTest::newRow("utf8 spelling") << QByteArray("utf8") << QByteArray("UTF-8");
+    QTest::newRow("ISO-8859-2") << QByteArray("ISO-8859-2") << QByteArray("ISO-8859-2");
+    QTest::newRow("CP1250") << QByteArray("CP1250") << QByteArray("windows-1250");
+    QTest::newRow("windows-1250") << QByteArray("windows-1250") << QByteArray("windows-1250");
+    QTest::newRow("C locale's ASCII reads as UTF-8")
+        << QByteArray("ANSI_X3.4-1968") << QByteArray("UTF-8");
+    QTest::newRow("unknown name") << QByteArray("no-such-charset") << QByteArray("UTF-8");
+    QTest::newRow("multi-byte legacy set") << QByteArray("EUC-JP") << QByteArray("UTF-8");
+}
+
+void TestTextCodec::resolvesCharsetNames()
+{
+    QFETCH(QByteArray, charset);
+    QFETCH(QByteArray, name);
+
+    QCOMPARE(TextCodec::forName(charset).name(), name);
+}
+
+void TestTextCodec::systemCodecIsUtf8UntilCaptured()
+{
+    QCOMPARE(TextCodec::system().name(), QByteArray("UTF-8"));
+    QVERIFY(TextCodec::system().isUtf8());
+}
+
+// The locale is built in a child process's own folder and captured there, so that this
+// process keeps its locale.
+void TestTextCodec::capturesAnEightBitLocale()
+{
+    if (qEnvironmentVariableIsSet("ZAPISKOR_CAPTURE_LOCALE")) {
+        TextCodec::captureLocale();
+        QCOMPARE(TextCodec::system().name(), QByteArray("ISO-8859-2"));
+        return;
+    }
+    QTemporaryDir locales;
+    QVERIFY(locales.isValid());
+    const int built = QProcess::execute(QStringLiteral("localedef"),
+        { QStringLiteral("-i"), QStringLiteral("pl_PL"), QStringLiteral("-f"),
+            QStringLiteral("ISO-8859-2"), locales.filePath(QStringLiteral("pl_PL.ISO-8859-2")) });
+    if (built != 0)
+        QSKIP("localedef cannot build pl_PL.ISO-8859-2 here (package locales missing)");
+
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LOCPATH"), locales.path());
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("pl_PL.ISO-8859-2"));
+    environment.insert(QStringLiteral("ZAPISKOR_CAPTURE_LOCALE"), QStringLiteral("1"));
+    child.setProcessEnvironment(environment);
+    child.start(
+        QCoreApplication::applicationFilePath(), { QStringLiteral("capturesAnEightBitLocale") });
+    QVERIFY(child.waitForFinished(60000));
+    QVERIFY2(child.exitCode() == 0, child.readAllStandardOutput().constData());
+}
+
+QTEST_GUILESS_MAIN(TestTextCodec)
+#include "tst_textcodec.moc"
