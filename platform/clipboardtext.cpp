@@ -5,6 +5,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
+#include <QTextFrame>
 #include <QVariant>
 
 namespace {
@@ -67,6 +68,24 @@ private:
     qsizetype m_room;
 };
 
+QTextFrame *frameOf(const QTextBlock &block)
+{
+    return QTextCursor(block).currentFrame();
+}
+
+// The empty paragraphs a document keeps around tables and frames are no text of the
+// paste's own.
+bool isFrameFiller(const QTextBlock &block)
+{
+    if (!block.text().isEmpty())
+        return false;
+    QTextFrame *frame = frameOf(block);
+    const QTextBlock previous = block.previous();
+    const QTextBlock next = block.next();
+    return (previous.isValid() && frameOf(previous) != frame)
+        || (next.isValid() && frameOf(next) != frame);
+}
+
 void insertFormatted(QTextCursor &cursor, const QString &html, qsizetype room)
 {
     InertDocument scratch;
@@ -76,6 +95,8 @@ void insertFormatted(QTextCursor &cursor, const QString &html, qsizetype room)
     bool firstBlock = true;
     for (QTextBlock block = scratch.begin(); block.isValid() && !inserter.full();
          block = block.next()) {
+        if (isFrameFiller(block))
+            continue;
         if (!firstBlock)
             inserter.insert(QStringLiteral("\n"), base);
         firstBlock = false;

@@ -1,5 +1,6 @@
 #include "trichedit.h"
 
+#include "clipboardkeeper.h"
 #include "clipboardtext.h"
 #include "tpopupmenu.h"
 #include "tricheditstrings.h"
@@ -27,7 +28,11 @@ TRichEdit::TRichEdit(QWidget *parent)
     hideSelectionWithoutFocus();
 }
 
-TRichEdit::~TRichEdit() = default;
+TRichEdit::~TRichEdit()
+{
+    // What copy or cut put on the clipboard stays there for other programs.
+    ClipboardKeeper::handOverIfOwned();
+}
 
 qsizetype TRichEdit::textLength() const
 {

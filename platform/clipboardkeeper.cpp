@@ -1,0 +1,110 @@
+#include "clipboardkeeper.h"
+
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMimeData>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+extern char **environ;
+
+namespace {
+
+QString keeperProgram()
+{
+    const QString name = QStringLiteral(ZAPISKOR_KEEPER_NAME);
+    const QDir here(QCoreApplication::applicationDirPath());
+    for (const QString &candidate :
+        { here.filePath(name), here.filePath(QStringLiteral(ZAPISKOR_KEEPER_FROM_BINDIR)) }) {
+        if (QFileInfo(candidate).isExecutable())
+            return candidate;
+    }
+    return {};
+}
+
+bool writeAll(int fd, const QByteArray &bytes)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0)
+            return false;
+        done += n;
+    }
+    return ::lseek(fd, 0, SEEK_SET) == 0;
+}
+
+// The content travels in an in-memory file given to the keeper as its standard input,
+// so nothing waits for the keeper to read it.
+void spawnKeeper(const QString &program, const QByteArray &content)
+{
+    const int fd = ::memfd_create("zapiskor-clipboard", MFD_CLOEXEC);
+    if (fd < 0)
+        return;
+    if (writeAll(fd, content)) {
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fd, STDIN_FILENO);
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        // A session of its own, so that ending the program's process group leaves it.
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+        const QByteArray path = QFile::encodeName(program);
+        char *argv[] = { const_cast<char *>(path.constData()), nullptr };
+        pid_t pid = 0;
+        posix_spawn(&pid, path.constData(), &actions, &attributes, argv, environ);
+        posix_spawnattr_destroy(&attributes);
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    ::close(fd);
+}
+
+} // namespace
+
+void ClipboardKeeper::handOverIfOwned()
+{
+    // Only an X11 clipboard outlives its owner's connection through a keeper.
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return;
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    if (!clipboard->ownsClipboard())
+        return;
+    const QMimeData *data = clipboard->mimeData();
+    const QString program = keeperProgram();
+    if (!data || program.isEmpty())
+        return;
+    spawnKeeper(program, serialize(*data));
+}
+
+QByteArray ClipboardKeeper::serialize(const QMimeData &data)
+{
+    QByteArray bytes;
+    for (const QString &format : data.formats()) {
+        const QByteArray content = data.data(format);
+        bytes += format.toUtf8() + '\n' + QByteArray::number(content.size()) + '\n' + content;
+    }
+    return bytes;
+}
+
+void ClipboardKeeper::deserialize(const QByteArray &bytes, QMimeData &data)
+{
+    qsizetype at = 0;
+    while (at < bytes.size()) {
+        const qsizetype nameEnd = bytes.indexOf('\n', at);
+        const qsizetype sizeEnd = nameEnd < 0 ? -1 : bytes.indexOf('\n', nameEnd + 1);
+        if (sizeEnd < 0)
+            return;
+        bool ok = false;
+        const qsizetype size = bytes.mid(nameEnd + 1, sizeEnd - nameEnd - 1).toLongLong(&ok);
+        if (!ok || size < 0 || size > bytes.size() - sizeEnd - 1)
+            return;
+        data.setData(QString::fromUtf8(bytes.mid(at, nameEnd - at)), bytes.mid(sizeEnd + 1, size));
+        at = sizeEnd + 1 + size;
+    }
+}

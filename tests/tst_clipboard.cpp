@@ -1,0 +1,368 @@
+#include "clipboardkeeper.h"
+#include "guardedapplication.h"
+#include "modalspy.h"
+#include "tapplication.h"
+#include "tform1.h"
+#include "tmenuitem.h"
+#include "trichedit.h"
+#include "tricheditstrings.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+
+#include <memory>
+
+namespace {
+
+QString documentText(const QTextDocument *document)
+{
+    QStringList blocks;
+    for (QTextBlock b = document->begin(); b.isValid(); b = b.next())
+        blocks << b.text();
+    return blocks.join(u'\n');
+}
+
+void offer(const QString &plain, const QString &html = {}, const QString &markdown = {})
+{
+    auto *data = new QMimeData;
+    if (!markdown.isEmpty())
+        data->setData(QStringLiteral("text/markdown"), markdown.toUtf8());
+    if (!html.isEmpty())
+        data->setHtml(html);
+    if (!plain.isEmpty())
+        data->setText(plain);
+    QGuiApplication::clipboard()->setMimeData(data);
+}
+
+} // namespace
+
+class TestClipboard : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void copyAndCut_data();
+    void copyAndCut();
+    void copiedTextIsExact_data();
+    void copiedTextIsExact();
+    void paste_data();
+    void paste();
+    void selectAllOnEmptyDocument();
+    void formattedPasteShowsFormattingAndSavesText();
+    void markdownIsPastedAsText();
+    void pasteTakesInTextOnly_data();
+    void pasteTakesInTextOnly();
+    void structuredHtmlArrivesAsLines();
+    void formattedPasteIsCutAtTheLimit();
+    void contextMenuItemsActLikeMainMenu_data();
+    void contextMenuItemsActLikeMainMenu();
+    void keeperFormatRoundTrip();
+
+private:
+    TRichEdit *edit() const { return Form1->RichEdit1; }
+    void setDocument(const QString &text, int selectionStart, int selectionEnd);
+
+    std::unique_ptr<TApplication> m_application;
+};
+
+void TestClipboard::init()
+{
+    QGuiApplication::clipboard()->clear();
+    m_application = std::make_unique<TApplication>();
+    m_application->CreateForm(Form1);
+    Form1->show();
+}
+
+void TestClipboard::cleanup()
+{
+    m_application.reset();
+    Form1 = nullptr;
+}
+
+void TestClipboard::setDocument(const QString &text, int selectionStart, int selectionEnd)
+{
+    edit()->setPlainText(text);
+    QTextCursor cursor(edit()->document());
+    cursor.setPosition(selectionStart);
+    cursor.setPosition(selectionEnd, QTextCursor::KeepAnchor);
+    edit()->setTextCursor(cursor);
+}
+
+void TestClipboard::copyAndCut_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<QString>("clipboard");
+    QTest::addColumn<QString>("document");
+    QTest::addColumn<int>("caret");
+
+    QTest::newRow("copy a selection") << "Kopiuj1"
+                                      << "Zażółć gęślą" << 3 << 8 << "ółć g"
+                                      << "Zażółć gęślą" << 8;
+    QTest::newRow("copy across a line break") << "Kopiuj1"
+                                              << "ab\ncd\nef" << 1 << 5 << "b\ncd"
+                                              << "ab\ncd\nef" << 5;
+    QTest::newRow("copy without a selection") << "Kopiuj1"
+                                              << "Zażółć gęślą" << 3 << 3 << "(earlier)"
+                                              << "Zażółć gęślą" << 3;
+    QTest::newRow("cut a selection") << "Wytnij1"
+                                     << "Zażółć gęślą" << 3 << 8 << "ółć g"
+                                     << "Zażęślą" << 3;
+    QTest::newRow("cut backwards selection") << "Wytnij1"
+                                             << "Zażółć gęślą" << 8 << 3 << "ółć g"
+                                             << "Zażęślą" << 3;
+    QTest::newRow("cut without a selection") << "Wytnij1"
+                                             << "Zażółć gęślą" << 3 << 3 << "(earlier)"
+                                             << "Zażółć gęślą" << 3;
+}
+
+void TestClipboard::copyAndCut()
+{
+    QFETCH(QString, item);
+    QFETCH(QString, text);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(QString, clipboard);
+    QFETCH(QString, document);
+    QFETCH(int, caret);
+
+    setDocument(text, from, to);
+    QGuiApplication::clipboard()->setText(QStringLiteral("(earlier)"));
+    ModalSpy spy;
+    TMenuItem *menuItem = item == QStringLiteral("Kopiuj1") ? Form1->Kopiuj1 : Form1->Wytnij1;
+    menuItem->action()->trigger();
+
+    QCOMPARE(QGuiApplication::clipboard()->text(), clipboard);
+    QCOMPARE(documentText(edit()->document()), document);
+    QCOMPARE(edit()->textCursor().position(), caret);
+    if (item == QStringLiteral("Kopiuj1"))
+        QCOMPARE(edit()->textCursor().anchor(), from);
+    QVERIFY(spy.shown().isEmpty());
+}
+
+void TestClipboard::copiedTextIsExact_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("no-break space stays")
+        << QStringLiteral("a\u00A0b") << QStringLiteral("a\u00A0b");
+    QTest::newRow("tab and control characters")
+        << QStringLiteral("a\tb\u000Bc") << QStringLiteral("a\tb\u000Bc");
+    QTest::newRow("line separator becomes LF")
+        << QStringLiteral("a\u2028b") << QStringLiteral("a\nb");
+    QTest::newRow("kept byte becomes a replacement character")
+        << QStringLiteral("a") + QChar(0xDCE9) + QStringLiteral("b") << QStringLiteral("a\uFFFDb");
+    QTest::newRow("pair outside the basic plane stays")
+        << QString::fromUcs4(U"x\U0001F600y") << QString::fromUcs4(U"x\U0001F600y");
+}
+
+void TestClipboard::copiedTextIsExact()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    edit()->setPlainText(text);
+    Form1->ZaznaczWszystko1->action()->trigger();
+    Form1->Kopiuj1->action()->trigger();
+    QCOMPARE(QGuiApplication::clipboard()->text(), expected);
+    QVERIFY(QGuiApplication::clipboard()->mimeData()->hasHtml());
+}
+
+void TestClipboard::paste_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<bool>("selectAll");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("at the caret") << 3 << 3 << false << "abcXYZdef";
+    QTest::newRow("over a selection") << 1 << 4 << false << "aXYZef";
+    QTest::newRow("after select all") << 0 << 0 << true << "XYZ";
+}
+
+void TestClipboard::paste()
+{
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(bool, selectAll);
+    QFETCH(QString, expected);
+
+    setDocument(QStringLiteral("abcdef"), from, to);
+    if (selectAll)
+        Form1->ZaznaczWszystko1->action()->trigger();
+    QGuiApplication::clipboard()->setText(QStringLiteral("XYZ"));
+    Form1->Wklej1->action()->trigger();
+    QCOMPARE(documentText(edit()->document()), expected);
+}
+
+void TestClipboard::selectAllOnEmptyDocument()
+{
+    ModalSpy spy;
+    Form1->ZaznaczWszystko1->action()->trigger();
+    QVERIFY(!edit()->textCursor().hasSelection());
+    Form1->Kopiuj1->action()->trigger();
+    Form1->Wytnij1->action()->trigger();
+    Form1->Wklej1->action()->trigger(); // an empty clipboard: nothing happens
+    QCOMPARE(edit()->toPlainText(), QString());
+    QVERIFY(spy.shown().isEmpty());
+}
+
+void TestClipboard::formattedPasteShowsFormattingAndSavesText()
+{
+    setDocument(QStringLiteral("przed  po"), 6, 6);
+    offer(QStringLiteral("gruby kursywa"),
+        QStringLiteral("<span style=\"font-family:'DejaVu Serif'; font-size:20pt; color:#ff0000\">"
+                       "<b>gruby</b></span> <i><u><s>kursywa</s></u></i>"));
+    Form1->Wklej1->action()->trigger();
+    QCOMPARE(documentText(edit()->document()), QStringLiteral("przed gruby kursywa po"));
+
+    QTextCursor probe(edit()->document());
+    probe.setPosition(8);
+    const QTextCharFormat bold = probe.charFormat();
+    QCOMPARE(bold.fontWeight(), int(QFont::Bold));
+    QCOMPARE(bold.foreground().color(), QColor(255, 0, 0));
+    QCOMPARE(bold.fontPointSize(), 20.0);
+    QVERIFY(bold.fontFamilies().toStringList().contains(QStringLiteral("DejaVu Serif")));
+    probe.setPosition(15);
+    QVERIFY(probe.charFormat().fontItalic());
+    QVERIFY(probe.charFormat().fontUnderline());
+    QVERIFY(probe.charFormat().fontStrikeOut());
+    probe.setPosition(3);
+    QVERIFY(probe.charFormat().fontWeight() != int(QFont::Bold));
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("sformatowany.txt"));
+    edit()->Lines()->SaveToFile(path);
+    QFile saved(path);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QCOMPARE(saved.readAll(), QStringLiteral("przed gruby kursywa po").toUtf8());
+}
+
+void TestClipboard::markdownIsPastedAsText()
+{
+    offer(QStringLiteral("**gruby** _x_"), {}, QStringLiteral("**gruby** _x_"));
+    Form1->Wklej1->action()->trigger();
+    QCOMPARE(edit()->toPlainText(), QStringLiteral("**gruby** _x_"));
+}
+
+void TestClipboard::pasteTakesInTextOnly_data()
+{
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("picture from a file")
+        << "a<img src=\"file:///usr/share/pixmaps/debian-logo.png\">b"
+        << "ab";
+    QTest::newRow("picture from the network") << "a<img src=\"http://127.0.0.1:9/x.png\">b"
+                                              << "ab";
+    QTest::newRow("embedded picture") << "a<img src=\"data:image/png;base64,iVBORw0KGgo=\">b"
+                                      << "ab";
+    QTest::newRow("link keeps its text only") << "<a href=\"http://127.0.0.1:9/\">link</a>"
+                                              << "link";
+    QTest::newRow("object replacement character") << QStringLiteral("a\uFFFCb") << "ab";
+}
+
+void TestClipboard::pasteTakesInTextOnly()
+{
+    QFETCH(QString, html);
+    QFETCH(QString, expected);
+    offer(QString(), html);
+    Form1->Wklej1->action()->trigger();
+    QCOMPARE(documentText(edit()->document()), expected);
+    QTextCursor probe(edit()->document());
+    for (int i = 1; i <= expected.size(); ++i) {
+        probe.setPosition(i);
+        QVERIFY(!probe.charFormat().isImageFormat());
+        QVERIFY(!probe.charFormat().isAnchor());
+    }
+}
+
+void TestClipboard::structuredHtmlArrivesAsLines()
+{
+    offer(QString(),
+        QStringLiteral(
+            "<table><tr><td>a1</td><td>b1</td></tr><tr><td>a2</td><td>b2</td></tr></table>"
+            "<ul><li>jeden</li><li>dwa</li></ul>"));
+    Form1->Wklej1->action()->trigger();
+    QCOMPARE(documentText(edit()->document()), QStringLiteral("a1\nb1\na2\nb2\njeden\ndwa"));
+    QCOMPARE(edit()->document()->rootFrame()->childFrames().size(), 0);
+}
+
+void TestClipboard::formattedPasteIsCutAtTheLimit()
+{
+    edit()->setPlainText(QString(65530, u'x'));
+    edit()->moveCursor(QTextCursor::End);
+    offer(QString(), QStringLiteral("<b>abcdefghij</b>"));
+    Form1->Wklej1->action()->trigger();
+    QCOMPARE(edit()->textLength(), 65536);
+    QVERIFY(edit()->toPlainText().endsWith(QStringLiteral("xabcdef")));
+    QTextCursor probe(edit()->document());
+    probe.setPosition(65535);
+    QCOMPARE(probe.charFormat().fontWeight(), int(QFont::Bold));
+}
+
+void TestClipboard::contextMenuItemsActLikeMainMenu_data()
+{
+    QTest::addColumn<QString>("which");
+    QTest::newRow("Kopiuj") << "copy";
+    QTest::newRow("Wytnij") << "cut";
+    QTest::newRow("Wklej") << "paste";
+    QTest::newRow("Zaznacz wszystko") << "selectAll";
+}
+
+void TestClipboard::contextMenuItemsActLikeMainMenu()
+{
+    QFETCH(QString, which);
+    const auto run = [&](bool fromContextMenu) {
+        setDocument(QStringLiteral("abcdef"), 1, 3);
+        QGuiApplication::clipboard()->setText(QStringLiteral("Q"));
+        TMenuItem *item = nullptr;
+        if (which == "copy")
+            item = fromContextMenu ? Form1->Kopiuj2 : Form1->Kopiuj1;
+        else if (which == "cut")
+            item = fromContextMenu ? Form1->Wytnij2 : Form1->Wytnij1;
+        else if (which == "paste")
+            item = fromContextMenu ? Form1->Wklej2 : Form1->Wklej1;
+        else
+            item = fromContextMenu ? Form1->Zaznaczwszystko2 : Form1->ZaznaczWszystko1;
+        item->action()->trigger();
+        const QTextCursor c = edit()->textCursor();
+        return QStringList { edit()->toPlainText(), QGuiApplication::clipboard()->text(),
+            QString::number(c.anchor()), QString::number(c.position()) };
+    };
+    const QStringList fromMainMenu = run(false);
+    QCOMPARE(run(true), fromMainMenu);
+}
+
+void TestClipboard::keeperFormatRoundTrip()
+{
+    QMimeData original;
+    original.setText(QStringLiteral("Zażółć\ngęślą"));
+    original.setHtml(QStringLiteral("<b>Zażółć</b>\n"));
+    original.setData(QStringLiteral("application/x-empty"), QByteArray());
+    QMimeData copy;
+    ClipboardKeeper::deserialize(ClipboardKeeper::serialize(original), copy);
+    QCOMPARE(copy.formats(), original.formats());
+    for (const QString &format : original.formats())
+        QCOMPARE(copy.data(format), original.data(format));
+
+    QMimeData truncated;
+    ClipboardKeeper::deserialize(ClipboardKeeper::serialize(original).chopped(3), truncated);
+    QVERIFY(!truncated.formats().contains(QStringLiteral("application/x-empty")));
+}
+
+int main(int argc, char **argv)
+{
+    GuardedApplication application(argc, argv);
+    TestClipboard test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_clipboard.moc"
