@@ -7,3 +7,4 @@ zapiskor_add_test(tst_tform1 SOURCES modalspy.h LIBS zapiskor_mainform)
 
 zapiskor_add_test(tst_clipboard SOURCES modalspy.h LIBS zapiskor_mainform)
 zapiskor_add_test(tst_messageform SOURCES modalspy.h LIBS zapiskor_mainform)
+zapiskor_add_test(tst_highdpi LIBS zapiskor_mainform)
