@@ -11,6 +11,8 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTranslator>
 #include <QWidget>
 
@@ -28,6 +30,7 @@ TApplication::TApplication(QObject *parent)
     if (!icon.isNull())
         QApplication::setWindowIcon(icon);
     loadPlatformTranslations();
+    keepSettingsPrivate();
     Application = this;
 }
 
@@ -119,4 +122,16 @@ void TApplication::loadPlatformTranslations()
         QCoreApplication::installTranslator(translator);
     else
         delete translator;
+}
+
+// The program keeps no state between runs. Qt's file dialog would read and write the
+// shared QtProject settings (last folder, history); it gets a folder of its own that
+// lives as long as the program.
+void TApplication::keepSettingsPrivate()
+{
+    m_settingsDir = std::make_unique<QTemporaryDir>();
+    if (!m_settingsDir->isValid())
+        return;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settingsDir->path());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_settingsDir->path());
 }

@@ -6,10 +6,12 @@
 #include <QString>
 
 #include <exception>
+#include <memory>
 #include <new>
 #include <vector>
 
 class Exception;
+class QTemporaryDir;
 class QWidget;
 
 // The program's application object: its title, its forms, the message loop, and the
@@ -59,11 +61,13 @@ public:
 private:
     void adoptForm(QWidget *form);
     void loadPlatformTranslations();
+    void keepSettingsPrivate();
 
     QString m_title;
     QWidget *m_mainForm = nullptr;
     std::vector<QWidget *> m_forms;
     bool m_terminated = false;
+    std::unique_ptr<QTemporaryDir> m_settingsDir;
 };
 
 extern TApplication *Application;

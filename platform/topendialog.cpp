@@ -1,5 +1,6 @@
 #include "topendialog.h"
 
+#include "anynamefiledialog.h"
 #include "modalrunner.h"
 
 #include <QApplication>
@@ -20,7 +21,8 @@ QList<TOpenDialog::FileType> TOpenDialog::parseFilter(const QString &filter)
         QStringList patterns = parts[i + 1].split(u';', Qt::SkipEmptyParts);
         // "*.*" means every file; here plenty of names have no period.
         for (QString &pattern : patterns) {
-            if (pattern.trimmed() == QLatin1String("*.*"))
+            pattern = pattern.trimmed();
+            if (pattern == QLatin1String("*.*"))
                 pattern = QStringLiteral("*");
         }
         types.append({ parts[i], patterns });
@@ -35,18 +37,10 @@ QComboBox *typeListOf(const QFileDialog &dialog)
     return dialog.findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
 }
 
-int selectedRow(const QFileDialog &dialog)
-{
-    if (const QComboBox *typeList = typeListOf(dialog))
-        return typeList->currentIndex();
-    return int(dialog.nameFilters().indexOf(dialog.selectedNameFilter()));
-}
-
 } // namespace
 
 void TOpenDialog::configure(QFileDialog &dialog) const
 {
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.setAcceptMode(forSaving() ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::AnyFile);
@@ -57,36 +51,52 @@ void TOpenDialog::configure(QFileDialog &dialog) const
         dialog.setDefaultSuffix(DefaultExt);
     if (!InitialDir.isEmpty())
         dialog.setDirectory(InitialDir);
+    showFileTypes(dialog);
+    if (!FileName.isEmpty())
+        dialog.selectFile(FileName);
+}
 
+void TOpenDialog::showFileTypes(QFileDialog &dialog) const
+{
     const QList<FileType> types = parseFilter(Filter);
     QStringList nameFilters;
     for (const FileType &type : types)
         nameFilters << type.description + QStringLiteral(" (") + type.patterns.join(u' ') + u')';
     dialog.setNameFilters(nameFilters);
-    // The type list shows each description exactly as given; the dialog's own way of
-    // hiding the patterns would also trim the descriptions.
+    // The dialog finds a type by the text it keeps, which is simplified: select the row
+    // before the texts change.
+    const QStringList kept = dialog.nameFilters();
+    if (FilterIndex >= 1 && FilterIndex <= kept.size())
+        dialog.selectNameFilter(kept[FilterIndex - 1]);
+    // The list shows each description exactly as given; the dialog's own way of hiding
+    // the patterns would also trim the descriptions.
     if (QComboBox *typeList = typeListOf(dialog)) {
         for (qsizetype i = 0; i < types.size() && i < typeList->count(); ++i)
             typeList->setItemText(int(i), types[i].description);
     }
-    if (FilterIndex >= 1 && FilterIndex <= nameFilters.size())
-        dialog.selectNameFilter(nameFilters[FilterIndex - 1]);
-    if (!FileName.isEmpty())
-        dialog.selectFile(FileName);
+}
+
+void TOpenDialog::takeChoice(const QFileDialog &dialog, const QString &chosen)
+{
+    FileName = QDir::cleanPath(QFileInfo(chosen).absoluteFilePath());
+    // selectedNameFilter() gives the shown text, which several rows may share.
+    const QComboBox *typeList = typeListOf(dialog);
+    const int row = typeList ? typeList->currentIndex()
+                             : int(dialog.nameFilters().indexOf(dialog.selectedNameFilter()));
+    if (row >= 0)
+        FilterIndex = row + 1;
 }
 
 bool TOpenDialog::Execute()
 {
-    QFileDialog dialog(QApplication::activeWindow());
+    AnyNameFileDialog dialog(QApplication::activeWindow());
     configure(dialog);
+    dialog.acceptOverlongNames();
     if (ModalRunner::exec(dialog) != QDialog::Accepted)
         return false;
     const QStringList chosen = dialog.selectedFiles();
     if (chosen.isEmpty())
         return false;
-    FileName = QDir::cleanPath(QFileInfo(chosen.first()).absoluteFilePath());
-    const int row = selectedRow(dialog);
-    if (row >= 0)
-        FilterIndex = row + 1;
+    takeChoice(dialog, chosen.first());
     return true;
 }

@@ -24,9 +24,11 @@ public:
     QString Filter;
     // 1-based row of Filter; the row in use when a name was last confirmed.
     int FilterIndex = 1;
+    // Added, after a period, to a confirmed name that has none.
     QString DefaultExt;
     QString FileName;
     QString InitialDir;
+    // Empty: Qt's own caption for opening or saving.
     QString Title;
     int Options = ofHideReadOnly | ofEnableSizing;
 
@@ -45,4 +47,6 @@ protected:
 
 private:
     void configure(QFileDialog &dialog) const;
+    void showFileTypes(QFileDialog &dialog) const;
+    void takeChoice(const QFileDialog &dialog, const QString &chosen);
 };

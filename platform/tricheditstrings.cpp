@@ -6,7 +6,6 @@
 
 #include <QGuiApplication>
 #include <QPlainTextDocumentLayout>
-#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -14,7 +13,7 @@
 
 namespace {
 
-constexpr qsizetype savePieceSize = 1 << 20;
+constexpr int savePieceSize = 1 << 20;
 
 // A busy cursor for as long as a file operation runs.
 class BusyCursor
@@ -25,6 +24,26 @@ public:
     BusyCursor(const BusyCursor &) = delete;
     BusyCursor &operator=(const BusyCursor &) = delete;
 };
+
+// Ends a piece about savePieceSize characters after start, never inside a surrogate pair.
+int pieceEnd(const QTextDocument &document, int start, int end)
+{
+    if (end - start <= savePieceSize)
+        return end;
+    const int stop = start + savePieceSize;
+    return document.characterAt(stop - 1).isHighSurrogate() ? stop - 1 : stop;
+}
+
+// The characters between two positions, a break between blocks as '\n'.
+QString plainText(QTextDocument &document, int start, int stop)
+{
+    QTextCursor range(&document);
+    range.setPosition(start);
+    range.setPosition(stop, QTextCursor::KeepAnchor);
+    QString text = range.selectedText();
+    text.replace(QChar::ParagraphSeparator, u'\n');
+    return text;
+}
 
 } // namespace
 
@@ -39,7 +58,9 @@ void TRichEditStrings::LoadFromFile(const QString &fileName)
     // the whole file has been read: a failed read leaves the old text in place.
     auto incoming = std::make_unique<QTextDocument>();
     incoming->setDocumentLayout(new QPlainTextDocumentLayout(incoming.get()));
+    // Font and tab stops live in the document; the edit area set them on the old one.
     incoming->setDefaultFont(m_edit->document()->defaultFont());
+    incoming->setDefaultTextOption(m_edit->document()->defaultTextOption());
     incoming->setUndoRedoEnabled(false);
     {
         QTextCursor cursor(incoming.get());
@@ -63,19 +84,13 @@ void TRichEditStrings::LoadFromFile(const QString &fileName)
 void TRichEditStrings::SaveToFile(const QString &fileName) const
 {
     const BusyCursor busy;
-    const QTextDocument *document = m_edit->document();
+    QTextDocument *document = m_edit->document();
     TextFileWriter::write(fileName, [document](const TextFileWriter::Emit &send) {
-        QString piece;
-        for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
-            if (block != document->begin())
-                piece += u'\n';
-            piece += block.text();
-            if (piece.size() >= savePieceSize) {
-                send(piece);
-                piece.clear();
-            }
+        const int end = document->characterCount() - 1;
+        for (int start = 0; start < end;) {
+            const int stop = pieceEnd(*document, start, end);
+            send(plainText(*document, start, stop));
+            start = stop;
         }
-        if (!piece.isEmpty())
-            send(piece);
     });
 }

@@ -16,6 +16,7 @@ public:
     struct Shown
     {
         QString className;
+        bool fileDialog = false;
         QString title;
         QString text;
         int icon = -1;
@@ -35,6 +36,7 @@ private:
     {
         Shown entry;
         entry.className = QString::fromLatin1(dialog.metaObject()->className());
+        entry.fileDialog = dialog.inherits("QFileDialog");
         entry.title = dialog.windowTitle();
         entry.modality = dialog.windowModality();
         if (auto *box = qobject_cast<QMessageBox *>(&dialog)) {

@@ -5,8 +5,11 @@
 #include "tapplication.h"
 #include "tform.h"
 #include "tmenuitem.h"
+#include "tsavedialog.h"
 
 #include <QAction>
+#include <QDir>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -96,6 +99,7 @@ private slots:
     void runAppliesShowRequest();
     void runReturnsAtOnceWithoutMainForm();
     void closingMainFormTerminates();
+    void fileDialogsLeaveNoSettingsBehind();
 
 private:
     std::unique_ptr<TApplication> m_application;
@@ -284,8 +288,28 @@ void TestApplication::closingMainFormTerminates()
     QTRY_VERIFY(Application->Terminated());
 }
 
+void TestApplication::fileDialogsLeaveNoSettingsBehind()
+{
+    const QDir userConfig(qEnvironmentVariable("XDG_CONFIG_HOME"));
+    ModalSpy spy([](QDialog &dialog) {
+        dialog.open();
+        dialog.reject();
+        return dialog.result();
+    });
+    {
+        TSaveDialog dialog(nullptr);
+        dialog.FileName = QStringLiteral("Bez Nazwy");
+        QVERIFY(!dialog.Execute());
+    }
+    QCOMPARE(spy.shown().size(), 1);
+    QCOMPARE(userConfig.entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+}
+
 int main(int argc, char **argv)
 {
+    // Where Qt would keep its shared settings, watched by the test above.
+    QTemporaryDir userConfig;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(userConfig.path()));
     GuardedApplication application(argc, argv);
     TestApplication test;
     return QTest::qExec(&test, argc, argv);

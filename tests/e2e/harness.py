@@ -18,6 +18,7 @@ import sys
 import tempfile
 import time
 import unittest
+import unittest
 import warnings
 
 DEFAULT_TIMEOUT = 15.0
@@ -731,3 +732,24 @@ class AccessibleProgram:
     def wait_for_dialog(self, title=DIALOG_TITLE, timeout=DEFAULT_TIMEOUT):
         return wait_until(lambda: (self.dialogs(title) or [None])[0],
                           "an accessible dialog titled %r" % title, timeout)
+
+
+class DesktopTestCase(unittest.TestCase):
+    """One desktop for the whole class; start_program() runs a fresh program per test."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.desktop = Desktop(accessibility=True).__enter__()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.desktop.stop()
+
+    def start_program(self):
+        """Starts and activates the program; sets self.program and self.accessible."""
+        self.program = Program(self.desktop, program_path())
+        self.addCleanup(self.program.stop)
+        self.program.start()
+        self.program.activate()
+        self.accessible = AccessibleProgram(self.program)
+        return self.program, self.accessible

@@ -8,22 +8,7 @@ PROGRAM = harness.program_path()
 CLOSING_KEYS = {"Enter": "Return", "Escape": "Escape", "Space": "space"}
 
 
-class AboutTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.desktop = harness.Desktop(accessibility=True).__enter__()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.desktop.stop()
-
-    def start(self):
-        program = harness.Program(self.desktop, PROGRAM)
-        self.addCleanup(program.stop)
-        program.start()
-        program.activate()
-        return program, harness.AccessibleProgram(program)
-
+class AboutTest(harness.DesktopTestCase):
     def open_about(self, program):
         before = self.desktop.popups()
         self.desktop.key("alt+o")
@@ -35,7 +20,7 @@ class AboutTest(unittest.TestCase):
         return about
 
     def test_shows_name_and_version_with_an_ok_button(self):
-        program, accessible = self.start()
+        program, accessible = self.start_program()
         self.open_about(program)
         dialog = accessible.wait_for_dialog()
         label = harness.wait_until(lambda: harness.find_accessible(dialog, "label"),
@@ -49,7 +34,7 @@ class AboutTest(unittest.TestCase):
     def test_keys_close_it_and_give_the_editor_back(self):
         for name, key in CLOSING_KEYS.items():
             with self.subTest(name):
-                program, accessible = self.start()
+                program, accessible = self.start_program()
                 self.desktop.type_text("abc")
                 accessible.wait_for_edit_text("abc")
                 about = self.open_about(program)

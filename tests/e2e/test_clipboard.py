@@ -21,22 +21,7 @@ def keeper_running():
                           capture_output=True).returncode == 0
 
 
-class ClipboardTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.desktop = harness.Desktop(accessibility=True).__enter__()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.desktop.stop()
-
-    def start(self):
-        self.program = harness.Program(self.desktop, PROGRAM)
-        self.addCleanup(self.program.stop)
-        self.program.start()
-        self.program.activate()
-        self.accessible = harness.AccessibleProgram(self.program)
-
+class ClipboardTest(harness.DesktopTestCase):
     def type_text(self, lines):
         for index, line in enumerate(lines):
             if index:
@@ -54,7 +39,7 @@ class ClipboardTest(unittest.TestCase):
         return self.program.wait_for_popup(before)
 
     def test_edit_menu_copy_puts_the_selection_on_the_clipboard(self):
-        self.start()
+        self.start_program()
         self.type_text(LINES)
         self.program.pick_from_menu("alt+e", "z")
         self.program.pick_from_menu("alt+e", "k")
@@ -62,7 +47,7 @@ class ClipboardTest(unittest.TestCase):
         self.assertEqual(self.accessible.edit_text(), TEXT)
 
     def test_edit_menu_cut_moves_the_selection_to_the_clipboard(self):
-        self.start()
+        self.start_program()
         self.type_text(LINES)
         self.program.pick_from_menu("alt+e", "z")
         self.program.pick_from_menu("alt+e", "y")
@@ -72,7 +57,7 @@ class ClipboardTest(unittest.TestCase):
     def test_edit_menu_paste_inserts_the_clipboard_text(self):
         for name, (target, offered, shown) in PASTES.items():
             with self.subTest(name):
-                self.start()
+                self.start_program()
                 self.type_text(["Start: "])
                 self.offer(target, offered)
                 self.program.pick_from_menu("alt+e", "w")
@@ -87,7 +72,7 @@ class ClipboardTest(unittest.TestCase):
         ways = {"right click": right_click,
                 "Menu key": lambda: self.desktop.key("Menu"),
                 "Shift+F10": lambda: self.desktop.key("shift+F10")}
-        self.start()
+        self.start_program()
         for name, open_it in ways.items():
             with self.subTest(name):
                 menu = self.context_menu(open_it)
@@ -123,12 +108,12 @@ class ClipboardTest(unittest.TestCase):
 
         for name, action in {"Kopiuj": copy, "Wytnij": cut, "Wklej": paste}.items():
             with self.subTest(name):
-                self.start()
+                self.start_program()
                 action()
                 self.program.stop()
 
     def copy_and_exit(self):
-        self.start()
+        self.start_program()
         self.type_text(LINES)
         self.program.pick_from_menu("alt+e", "z")
         self.program.pick_from_menu("alt+e", "k")

@@ -46,15 +46,7 @@ EXITS = {
 }
 
 
-class ExitTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.desktop = harness.Desktop(accessibility=True).__enter__()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.desktop.stop()
-
+class ExitTest(harness.DesktopTestCase):
     def test_every_exit_ends_at_once_with_code_zero(self):
         for name, how in EXITS.items():
             with self.subTest(name), harness.Program(self.desktop, PROGRAM) as program:

@@ -14,26 +14,11 @@ def is_red(pixel):
     return red > 150 and green < 100 and blue < 100
 
 
-class FilesTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.desktop = harness.Desktop(accessibility=True).__enter__()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.desktop.stop()
-
+class FilesTest(harness.DesktopTestCase):
     def setUp(self):
         self.folder = os.path.join(self.desktop.dir, "files-" + self.id().rsplit(".", 1)[-1])
         os.makedirs(self.folder)
         self.start_program()
-
-    def start_program(self):
-        self.program = harness.Program(self.desktop, PROGRAM)
-        self.addCleanup(self.program.stop)
-        self.program.start()
-        self.program.activate()
-        self.accessible = harness.AccessibleProgram(self.program)
 
     def path(self, name):
         return os.path.join(self.folder, name)

@@ -34,15 +34,7 @@ def screenshot_path():
     return os.path.join(os.getcwd(), "screenshot.png")
 
 
-class MainWindowTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.desktop = harness.Desktop(accessibility=True).__enter__()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.desktop.stop()
-
+class MainWindowTest(harness.DesktopTestCase):
     def setUp(self):
         self.program = harness.Program(self.desktop, PROGRAM)
         self.addCleanup(self.program.stop)
