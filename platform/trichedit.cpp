@@ -46,6 +46,12 @@ qsizetype TRichEdit::room() const
     return qMax<qsizetype>(0, m_textLimit - (textLength() - selected));
 }
 
+void TRichEdit::fitWrappingTo(qsizetype longestLine)
+{
+    setWordWrapMode(
+        longestLine > longLine ? QTextOption::WordWrap : QTextOption::WrapAtWordBoundaryOrAnywhere);
+}
+
 void TRichEdit::CopyToClipboard()
 {
     copy();
@@ -165,10 +171,22 @@ bool TRichEdit::canInsertFromMimeData(const QMimeData *source) const
 void TRichEdit::insertFromMimeData(const QMimeData *source)
 {
     QTextCursor cursor = textCursor();
+    const int start = cursor.selectionStart();
     cursor.beginEditBlock();
     ClipboardText::insert(cursor, *source, room());
     cursor.endEditBlock();
     setTextCursor(cursor);
+    if (wordWrapMode() != QTextOption::WordWrap) {
+        const QTextBlock last = document()->findBlock(cursor.position());
+        for (QTextBlock b = document()->findBlock(start); b.isValid(); b = b.next()) {
+            if (b.length() > longLine) {
+                fitWrappingTo(b.length());
+                break;
+            }
+            if (b == last)
+                break;
+        }
+    }
     ensureCursorVisible();
 }
 

@@ -32,6 +32,12 @@ public:
     // Characters in the document, a line break counting as one.
     qsizetype textLength() const;
 
+    // Qt's fallback from word boundaries to breaking anywhere costs time that grows with
+    // the square of a line's length: a long line without blanks would take minutes to
+    // show. Past this length lines wrap between words only.
+    static constexpr qsizetype longLine = 32768;
+    void fitWrappingTo(qsizetype longestLine);
+
     void CopyToClipboard();
     void CutToClipboard();
     void PasteFromClipboard();

@@ -62,10 +62,22 @@ void TRichEditStrings::LoadFromFile(const QString &fileName)
     incoming->setDefaultFont(m_edit->document()->defaultFont());
     incoming->setDefaultTextOption(m_edit->document()->defaultTextOption());
     incoming->setUndoRedoEnabled(false);
+    qsizetype longestLine = 0;
     {
         QTextCursor cursor(incoming.get());
-        TextFileReader::read(
-            fileName, [&cursor](QStringView piece) { cursor.insertText(piece.toString()); });
+        qsizetype lineSoFar = 0;
+        TextFileReader::read(fileName, [&](QStringView piece) {
+            cursor.insertText(piece.toString());
+            for (qsizetype from = 0; from < piece.size();) {
+                const qsizetype lineBreak = piece.indexOf(u'\n', from);
+                const qsizetype end = lineBreak < 0 ? piece.size() : lineBreak;
+                lineSoFar += end - from;
+                longestLine = qMax(longestLine, lineSoFar);
+                if (lineBreak >= 0)
+                    lineSoFar = 0;
+                from = end + 1;
+            }
+        });
     }
     incoming->setUndoRedoEnabled(true);
     incoming->setModified(false);
@@ -75,6 +87,7 @@ void TRichEditStrings::LoadFromFile(const QString &fileName)
     const bool ownsPrevious = previous->parent() == m_edit;
     QTextDocument *adopted = incoming.release();
     adopted->setParent(m_edit);
+    m_edit->fitWrappingTo(longestLine);
     m_edit->setDocument(adopted);
     if (ownsPrevious)
         delete previous;

@@ -253,6 +253,8 @@ private slots:
     void formattedTextIsSavedAsPlainText();
     void pastedFormattedTextIsSavedAsPlainText();
     void rtfFileShowsItsMarkup();
+    void longLinesWrapBetweenWordsOnly_data();
+    void longLinesWrapBetweenWordsOnly();
     void saveDialogStillProposesUntitledAfterOpen();
     void saveRightAfterStartWritesEmptyFile();
     void cancellingTouchesNothing_data();
@@ -584,6 +586,50 @@ void TestOpenAndSave::rtfFileShowsItsMarkup()
     QCOMPARE(blockTexts(edit()->document()),
         (QStringList {
             "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}", "{\\b Gruby} tekst\\par", "}" }));
+}
+
+void TestOpenAndSave::longLinesWrapBetweenWordsOnly_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<int>("mode");
+    const QByteArray longRun(TRichEdit::longLine + 1, 'x');
+    QTest::newRow("ordinary lines")
+        << QByteArray("krótki\r\nwiersz\r\n") << int(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    QTest::newRow("line at the bound")
+        << QByteArray(TRichEdit::longLine, 'x') << int(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    QTest::newRow("one long line") << longRun << int(QTextOption::WordWrap);
+    QTest::newRow("long line across read pieces") << QByteArray("a\n")
+            + QByteArray((1 << 20) - 10, 'y')
+            + QByteArray(TRichEdit::longLine, 'z') << int(QTextOption::WordWrap);
+    QTest::newRow("long line after short ones")
+        << QByteArray("a\nb\n") + longRun + "\nc" << int(QTextOption::WordWrap);
+}
+
+// Breaking a long run of characters anywhere takes Qt time that grows with the
+// square of its length; such a file would freeze the program for minutes.
+void TestOpenAndSave::longLinesWrapBetweenWordsOnly()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(int, mode);
+    QVERIFY(writeFile(path("linie.txt"), content));
+    DialogUser user;
+    user.willType(path("linie.txt"));
+    open(user);
+    expectNoMessage();
+    QCOMPARE(int(edit()->wordWrapMode()), mode);
+    QCOMPARE(int(edit()->document()->defaultTextOption().wrapMode()), mode);
+
+    // Opening an ordinary file brings word-or-anywhere wrapping back.
+    QVERIFY(writeFile(path("zwykly.txt"), "zwykły tekst"));
+    user.willType(path("zwykly.txt"));
+    open(user);
+    QCOMPARE(int(edit()->wordWrapMode()), int(QTextOption::WrapAtWordBoundaryOrAnywhere));
+
+    // So does a paste that makes a long line.
+    edit()->moveCursor(QTextCursor::End);
+    QGuiApplication::clipboard()->setText(QString(TRichEdit::longLine, u'q'));
+    Form1->Wklej1->action()->trigger();
+    QCOMPARE(int(edit()->wordWrapMode()), int(QTextOption::WordWrap));
 }
 
 void TestOpenAndSave::saveDialogStillProposesUntitledAfterOpen()
