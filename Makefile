@@ -23,7 +23,7 @@ test: build
 
 bench: build
 	cmake --build --preset default --target zapiskor_bench
-	./$(BUILD_DIR)/bench/zapiskor_bench
+	./$(BUILD_DIR)/bench/zapiskor_bench --results bench/RESULTS.md
 
 install: build
 	DESTDIR=$(DESTDIR) cmake --install $(BUILD_DIR) --prefix $(PREFIX)

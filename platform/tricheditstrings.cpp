@@ -57,7 +57,6 @@ void TRichEditStrings::LoadFromFile(const QString &fileName)
     // The text goes into a document of its own, which replaces the shown one only once
     // the whole file has been read: a failed read leaves the old text in place.
     auto incoming = std::make_unique<QTextDocument>();
-    incoming->setDocumentLayout(new QPlainTextDocumentLayout(incoming.get()));
     // Font and tab stops live in the document; the edit area set them on the old one.
     incoming->setDefaultFont(m_edit->document()->defaultFont());
     incoming->setDefaultTextOption(m_edit->document()->defaultTextOption());
@@ -79,6 +78,9 @@ void TRichEditStrings::LoadFromFile(const QString &fileName)
             }
         });
     }
+    // Laid out once, when complete: a layout present while the text arrives lays a long
+    // line out again for every piece.
+    incoming->setDocumentLayout(new QPlainTextDocumentLayout(incoming.get()));
     incoming->setUndoRedoEnabled(true);
     incoming->setModified(false);
 

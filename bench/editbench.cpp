@@ -1,0 +1,295 @@
+#include "editbench.h"
+
+#include "benchoptions.h"
+#include "childprocess.h"
+#include "resulttable.h"
+#include "samplefiles.h"
+#include "samples.h"
+
+#include <QFileInfo>
+#include <QProcessEnvironment>
+
+#include <cstdio>
+
+namespace {
+
+using namespace std::chrono_literals;
+using Unit = ResultTable::Unit;
+
+constexpr double openLimit = 1.15;
+constexpr double memoryLimit = 1.0;
+constexpr double saveLimit = 1.0;
+constexpr double typingLimitMs = 2.0;
+constexpr double pasteLimit = 1.2;
+constexpr double kibPerMib = 1024.0;
+
+QStringList childEnvironment()
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    return environment.toStringList();
+}
+
+void progress(const QString &what)
+{
+    std::fprintf(stderr, "zapiskor_bench: %s\n", qPrintable(what));
+}
+
+QString seconds(double milliseconds)
+{
+    return QStringLiteral("%1 s").arg(milliseconds / 1000.0, 0, 'f', 1);
+}
+
+} // namespace
+
+EditBench::EditBench(const BenchOptions &options, const SampleFiles &files, ResultTable &table)
+    : m_options(options)
+    , m_files(files)
+    , m_table(table)
+{ }
+
+std::optional<ChildReport> EditBench::runChild(
+    const QStringList &arguments, std::chrono::seconds limit, QString &error, bool partial) const
+{
+    ChildProcess child;
+    if (!child.start(QStringList { m_options.self, QStringLiteral("--child") } + arguments,
+            childEnvironment(), ChildProcess::Output::Keep)) {
+        error = QStringLiteral("could not start a child");
+        return std::nullopt;
+    }
+    if (!child.waitForExit(BenchClock::now() + limit)) {
+        child.terminate();
+        error = QStringLiteral("no result within %1 s").arg(limit.count());
+        if (partial)
+            return ChildReport::parse(child.output());
+        return std::nullopt;
+    }
+    if (!child.succeeded()) {
+        error = QStringLiteral("child failed: ")
+            + QString::fromLocal8Bit(child.errors().trimmed().right(300));
+        return std::nullopt;
+    }
+    return ChildReport::parse(child.output());
+}
+
+bool EditBench::alternate(const QStringList &editorArguments, const QStringList &floorArguments,
+    std::chrono::seconds limit, const Take &take, QString &error) const
+{
+    for (int round = 0; round < m_options.runs; ++round) {
+        for (const bool editor : { round % 2 == 0, round % 2 != 0 }) {
+            const std::optional<ChildReport> report
+                = runChild(editor ? editorArguments : floorArguments, limit, error);
+            if (!report)
+                return false;
+            take(editor, *report);
+        }
+    }
+    return true;
+}
+
+void EditBench::measureOpen()
+{
+    progress(QStringLiteral("open and memory"));
+    // The first child pays for cold caches; it is not counted.
+    QString error;
+    runChild({ QStringLiteral("open"), QStringLiteral("floor"), m_files.small() }, 60s, error);
+    runChild({ QStringLiteral("open"), QStringLiteral("editor"), m_files.small() }, 60s, error);
+
+    measureOpenOf(m_files.small(),
+        SampleFiles::sizeLabel(m_options.smallSize) + QStringLiteral(" CR LF"), false, 0);
+    measureOpenOf(m_files.medium(),
+        SampleFiles::sizeLabel(m_options.mediumSize) + QStringLiteral(" CR LF"), true, openLimit);
+    measureOpenOf(m_files.mediumLf(),
+        SampleFiles::sizeLabel(m_options.mediumSize) + QStringLiteral(" LF"), false, openLimit);
+    measureOpenOf(m_files.large(),
+        SampleFiles::sizeLabel(m_options.largeSize) + QStringLiteral(" CR LF"), true, openLimit);
+}
+
+// limit 0: shown without a target.
+void EditBench::measureOpenOf(
+    const QString &path, const QString &label, bool withMemory, double limit)
+{
+    progress(QStringLiteral("open ") + label);
+    Samples time[2];
+    Samples peak[2];
+    Samples after[2];
+    QString error;
+    const bool done = alternate(
+        { QStringLiteral("open"), QStringLiteral("editor"), path },
+        { QStringLiteral("open"), QStringLiteral("floor"), path }, 300s,
+        [&](bool editor, const ChildReport &report) {
+            time[editor].add(report.number("open_ms"));
+            if (report.has("peak_kib"))
+                peak[editor].add(report.number("peak_kib") / kibPerMib);
+            after[editor].add(report.number("after_kib") / kibPerMib);
+        },
+        error);
+    const QString figure = QStringLiteral("Open to ready, ") + label;
+    if (!done) {
+        m_table.addFailure(figure, error);
+        return;
+    }
+    if (limit > 0)
+        m_table.addRatio(figure, time[1].median(), time[0].median(), Unit::Milliseconds, limit);
+    else
+        m_table.addInformation(figure, ResultTable::format(time[1].median(), Unit::Milliseconds),
+            ResultTable::format(time[0].median(), Unit::Milliseconds),
+            QStringLiteral("%1 ×").arg(time[1].median() / time[0].median(), 0, 'f', 2));
+    if (!withMemory)
+        return;
+    if (peak[1].isEmpty())
+        m_table.addFailure(QStringLiteral("Peak memory of open, ") + label,
+            QStringLiteral("the kernel cannot reset the peak (clear_refs)"));
+    else
+        m_table.addRatio(QStringLiteral("Peak memory during open, ") + label, peak[1].median(),
+            peak[0].median(), Unit::Mebibytes, memoryLimit);
+    m_table.addRatio(QStringLiteral("Memory after open, ") + label, after[1].median(),
+        after[0].median(), Unit::Mebibytes, memoryLimit);
+}
+
+void EditBench::measureSave()
+{
+    measureSaveOf(m_files.medium(), SampleFiles::sizeLabel(m_options.mediumSize));
+    measureSaveOf(m_files.large(), SampleFiles::sizeLabel(m_options.largeSize));
+}
+
+void EditBench::measureSaveOf(const QString &path, const QString &label)
+{
+    progress(QStringLiteral("save ") + label);
+    const QString figure
+        = QStringLiteral("Save of the opened %1 CR LF (vs read + decode)").arg(label);
+    QString error;
+    const std::optional<ChildReport> report = runChild(
+        { QStringLiteral("save"), QStringLiteral("editor"), path,
+            m_files.scratch(QStringLiteral("saved.txt")), QString::number(m_options.runs) },
+        600s, error);
+    if (!report) {
+        m_table.addFailure(figure, error);
+        return;
+    }
+    Samples save;
+    Samples read;
+    save.add(report->numbers("save_ms"));
+    read.add(report->numbers("read_ms"));
+    m_table.addRatio(figure, save.median(), read.median(), Unit::Milliseconds, saveLimit);
+    if (report->number("identical") != 1.0)
+        m_table.markLastMissed(QStringLiteral("saved file differs from the original"));
+}
+
+void EditBench::measureTyping()
+{
+    progress(QStringLiteral("typing"));
+    const QString keys = QString::number(m_options.keysPerRun);
+    const QString figure = QStringLiteral("Key press to repaint, middle of %1, median of %2 keys")
+                               .arg(SampleFiles::sizeLabel(m_options.mediumSize))
+                               .arg(m_options.keysPerRun * m_options.runs);
+    Samples time[2];
+    QString error;
+    const bool done = alternate(
+        { QStringLiteral("type"), QStringLiteral("editor"), m_files.medium(), keys },
+        { QStringLiteral("type"), QStringLiteral("floor"), m_files.medium(), keys }, 300s,
+        [&](bool editor, const ChildReport &report) { time[editor].add(report.numbers("key_ms")); },
+        error);
+    if (!done)
+        m_table.addFailure(figure, error);
+    else
+        m_table.addAbsolute(
+            figure, time[1].median(), time[0].median(), Unit::Milliseconds, typingLimitMs);
+}
+
+void EditBench::measurePaste()
+{
+    progress(QStringLiteral("paste"));
+    const QString size = SampleFiles::sizeLabel(m_options.pasteSize);
+    const QString into = SampleFiles::sizeLabel(m_options.mediumSize);
+    struct Kind
+    {
+        QString name;
+        QString figure;
+        QStringList content;
+    };
+    const QList<Kind> kinds = {
+        { QStringLiteral("plain"),
+            QStringLiteral("Paste %1 plain text into %2 (vs insertPlainText)").arg(size, into),
+            { m_files.pastePlain() } },
+        { QStringLiteral("html"),
+            QStringLiteral("Paste %1 HTML into %2 (vs Qt's HTML fragment insert)").arg(size, into),
+            { m_files.pasteHtml(), m_files.pasteHtmlPlain() } },
+    };
+    Samples htmlEditor;
+    for (const Kind &kind : kinds) {
+        Samples time[2];
+        QString error;
+        const QStringList rest = QStringList { m_files.medium(), kind.name } + kind.content;
+        const bool done = alternate(
+            QStringList { QStringLiteral("paste"), QStringLiteral("editor") } + rest,
+            QStringList { QStringLiteral("paste"), QStringLiteral("floor") } + rest, 300s,
+            [&](bool editor, const ChildReport &report) {
+                time[editor].add(report.number("paste_ms"));
+            },
+            error);
+        if (!done) {
+            m_table.addFailure(kind.figure, error);
+            continue;
+        }
+        m_table.addRatio(
+            kind.figure, time[1].median(), time[0].median(), Unit::Milliseconds, pasteLimit);
+        if (kind.name == QLatin1String("html"))
+            htmlEditor = time[1];
+    }
+    if (!htmlEditor.isEmpty())
+        addPasteDroppingFormatting(htmlEditor, size, into);
+}
+
+// QPlainTextEdit's own paste takes the plain form and drops the formatting: shown for
+// information next to the editor's formatted paste.
+void EditBench::addPasteDroppingFormatting(
+    const Samples &editor, const QString &size, const QString &into)
+{
+    Samples base;
+    QString error;
+    for (int round = 0; round < m_options.runs; ++round) {
+        const std::optional<ChildReport> report = runChild(
+            { QStringLiteral("paste"), QStringLiteral("floor"), m_files.medium(),
+                QStringLiteral("html-base"), m_files.pasteHtml(), m_files.pasteHtmlPlain() },
+            300s, error);
+        if (report)
+            base.add(report->number("paste_ms"));
+    }
+    if (base.isEmpty())
+        return;
+    m_table.addInformation(QStringLiteral("Paste %1 HTML into %2 (vs QPlainTextEdit's own "
+                                          "paste, which drops formatting)")
+                               .arg(size, into),
+        ResultTable::format(editor.median(), Unit::Milliseconds),
+        ResultTable::format(base.median(), Unit::Milliseconds),
+        QStringLiteral("%1 ×").arg(editor.median() / base.median(), 0, 'f', 2));
+}
+
+void EditBench::measureSingleLine()
+{
+    progress(QStringLiteral("single long line"));
+    const auto limit = m_options.quick ? 60s : 150s;
+    const QString label = SampleFiles::sizeLabel(m_options.mediumSize);
+    QString result[2][2];
+    for (const bool editor : { true, false }) {
+        QString error;
+        const std::optional<ChildReport> report = runChild(
+            { QStringLiteral("line"), editor ? QStringLiteral("editor") : QStringLiteral("floor"),
+                m_files.singleLine() },
+            limit, error, true);
+        for (int i = 0; i < 2; ++i)
+            result[editor][i] = QStringLiteral("stopped at %1 s").arg(limit.count());
+        if (!report)
+            continue;
+        if (report->has("open_ms"))
+            result[editor][0] = seconds(report->number("open_ms"));
+        if (report->has("key_ms"))
+            result[editor][1] = ResultTable::format(report->number("key_ms"), Unit::Milliseconds);
+    }
+    m_table.addInformation(
+        QStringLiteral("One line of %1: open to ready").arg(label), result[1][0], result[0][0]);
+    m_table.addInformation(
+        QStringLiteral("One line of %1: one key press").arg(label), result[1][1], result[0][1]);
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QtGlobal>
+
+// This process's resident memory as the kernel counts it, in KiB.
+class ProcessMemory
+{
+public:
+    // Starts a new peak from the present resident size. False where the kernel cannot.
+    static bool resetPeak();
+    static qint64 residentKiB();
+    static qint64 peakKiB();
+};
