@@ -1,4 +1,5 @@
 #include "guardedapplication.h"
+#include "keyboard.h"
 #include "modalspy.h"
 #include "tapplication.h"
 #include "tform1.h"
@@ -43,17 +44,6 @@ struct Shown
     QStringList typeTexts;
     QStringList activeNameFilters;
 };
-
-// QTest's own key clicks know ASCII only.
-void typeText(QWidget *target, const QString &text)
-{
-    for (const QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(target, &press);
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(target, &release);
-    }
-}
 
 QStringList itemTexts(const QComboBox &list)
 {
@@ -157,7 +147,6 @@ class TestFileDialogs : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -189,12 +178,6 @@ private:
     std::unique_ptr<TApplication> m_application;
     std::unique_ptr<QTemporaryDir> m_folder;
 };
-
-void TestFileDialogs::initTestCase()
-{
-    // Qt's dialog keeps its history in the user's settings: not in the tester's.
-    QStandardPaths::setTestModeEnabled(true);
-}
 
 void TestFileDialogs::init()
 {

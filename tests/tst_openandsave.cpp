@@ -1,5 +1,6 @@
 #include "fileio.h"
 #include "guardedapplication.h"
+#include "keyboard.h"
 #include "modalspy.h"
 #include "tapplication.h"
 #include "tform1.h"
@@ -136,17 +137,6 @@ public:
     FileIoFailure &operator=(const FileIoFailure &) = delete;
 };
 
-// QTest's own key clicks know ASCII only.
-void typeText(QWidget *target, const QString &text)
-{
-    for (const QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(target, &press);
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(target, &release);
-    }
-}
-
 // Answers the file dialogs as a person would: types a path into the name field and
 // presses Return, picks a listed file, or presses Escape. Message boxes are acknowledged.
 class DialogUser
@@ -235,7 +225,6 @@ class TestOpenAndSave : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -272,12 +261,6 @@ private:
     std::unique_ptr<QTemporaryDir> m_folder;
     QList<ModalSpy::Shown> m_shown;
 };
-
-void TestOpenAndSave::initTestCase()
-{
-    // Qt's dialog keeps its history in the user's settings: not in the tester's.
-    QStandardPaths::setTestModeEnabled(true);
-}
 
 void TestOpenAndSave::init()
 {

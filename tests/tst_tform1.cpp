@@ -1,4 +1,5 @@
 #include "guardedapplication.h"
+#include "keyboard.h"
 #include "modalspy.h"
 #include "tapplication.h"
 #include "tform1.h"
@@ -26,17 +27,6 @@ QStringList actionTexts(const std::vector<TMenuItem *> &items)
     for (const TMenuItem *item : items)
         texts << item->action()->text();
     return texts;
-}
-
-// QTest's own key clicks know ASCII only.
-void typeText(QWidget *target, const QString &text)
-{
-    for (const QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(target, &press);
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(target, &release);
-    }
 }
 
 } // namespace

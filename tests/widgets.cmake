@@ -3,8 +3,8 @@ zapiskor_add_test(tst_application
     LIBS zapiskor_platform)
 target_include_directories(tst_application PRIVATE ${PROJECT_SOURCE_DIR}/app)
 
-zapiskor_add_test(tst_tform1 SOURCES modalspy.h LIBS zapiskor_mainform)
+zapiskor_add_test(tst_tform1 SOURCES modalspy.h keyboard.h LIBS zapiskor_mainform)
 
-zapiskor_add_test(tst_clipboard SOURCES modalspy.h LIBS zapiskor_mainform)
-zapiskor_add_test(tst_messageform SOURCES modalspy.h LIBS zapiskor_mainform)
+zapiskor_add_test(tst_clipboard SOURCES modalspy.h keyboard.h LIBS zapiskor_mainform)
+zapiskor_add_test(tst_messageform SOURCES modalspy.h keyboard.h LIBS zapiskor_mainform)
 zapiskor_add_test(tst_highdpi LIBS zapiskor_mainform)
