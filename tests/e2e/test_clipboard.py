@@ -16,9 +16,18 @@ PASTES = {
 }
 
 
-def keeper_running():
-    return subprocess.run(["pgrep", "-f", "zapiskor-clipboard-keeper"],
-                          capture_output=True).returncode == 0
+def keeper_running(display):
+    """Whether a clipboard keeper serves this display (other tests may run beside)."""
+    found = subprocess.run(["pgrep", "-f", "zapiskor-clipboard-keeper"],
+                           capture_output=True, text=True).stdout.split()
+    for pid in found:
+        try:
+            with open(f"/proc/{pid}/environ", "rb") as environ:
+                if b"\0DISPLAY=" + display.encode() + b"\0" in b"\0" + environ.read():
+                    return True
+        except OSError:
+            pass
+    return False
 
 
 class ClipboardTest(harness.DesktopTestCase):
@@ -133,12 +142,14 @@ class ClipboardTest(harness.DesktopTestCase):
         harness.wait_until(lambda: self.desktop.clipboard() == TEXT,
                            "the copied text to stay on the clipboard")
         self.assertIn("text/html", self.desktop.clipboard("TARGETS") or "")
+        self.assertTrue(keeper_running(self.desktop.display))
         # The keeper gives way to the next program that copies something.
         owner = self.desktop.offer_clipboard("nowy")
         self.addCleanup(harness.reap, owner)
         harness.wait_until(lambda: self.desktop.clipboard() == "nowy",
                            "another program to take the clipboard")
-        harness.wait_until(lambda: not keeper_running(), "the clipboard keeper to end")
+        harness.wait_until(lambda: not keeper_running(self.desktop.display),
+                           "the clipboard keeper to end")
 
 if __name__ == "__main__":
     harness.run_tests()
