@@ -1,7 +1,7 @@
 #pragma once
 
 #include "tform.h"
-#include "vcl.h"
+#include "platformtypes.h"
 
 class TMainMenu;
 class TMenuItem;

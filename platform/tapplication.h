@@ -1,6 +1,6 @@
 #pragma once
 
-#include "vcl.h"
+#include "platformtypes.h"
 
 #include <QObject>
 #include <QString>
