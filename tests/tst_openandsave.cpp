@@ -242,6 +242,7 @@ private slots:
     void formattedTextIsSavedAsPlainText();
     void pastedFormattedTextIsSavedAsPlainText();
     void rtfFileShowsItsMarkup();
+    void busyCursorWhileFilesMove();
     void longLinesWrapBetweenWordsOnly_data();
     void longLinesWrapBetweenWordsOnly();
     void saveDialogStillProposesUntitledAfterOpen();
@@ -569,6 +570,36 @@ void TestOpenAndSave::rtfFileShowsItsMarkup()
     QCOMPARE(blockTexts(edit()->document()),
         (QStringList {
             "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}", "{\\b Gruby} tekst\\par", "}" }));
+}
+
+void TestOpenAndSave::busyCursorWhileFilesMove()
+{
+    QVERIFY(writeFile(path("wolno.txt"), "tekst\r\n"));
+    const auto busy = [] {
+        const QCursor *cursor = QGuiApplication::overrideCursor();
+        return cursor && cursor->shape() == Qt::WaitCursor;
+    };
+    bool busyWhileReading = false;
+    bool busyWhileWriting = false;
+    FileIo::Hooks hooks;
+    hooks.read = [&](int fd, void *buffer, size_t size) {
+        busyWhileReading = busyWhileReading || busy();
+        return ::read(fd, buffer, size);
+    };
+    hooks.write = [&](int fd, const void *buffer, size_t size) {
+        busyWhileWriting = busyWhileWriting || busy();
+        return ::write(fd, buffer, size);
+    };
+    const FileIoFailure watch(hooks);
+
+    DialogUser user;
+    user.willType(path("wolno.txt"));
+    open(user);
+    user.willType(path("kopia.txt"));
+    save(user);
+    QVERIFY(busyWhileReading);
+    QVERIFY(busyWhileWriting);
+    QVERIFY(!QGuiApplication::overrideCursor());
 }
 
 void TestOpenAndSave::longLinesWrapBetweenWordsOnly_data()
