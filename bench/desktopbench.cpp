@@ -67,6 +67,22 @@ std::optional<double> DesktopBench::startOnce(
     return shown->readyMs;
 }
 
+std::unique_ptr<DesktopBench::WatchedDesktop> DesktopBench::startDesktop(const QString &figure)
+{
+    auto desktop = std::make_unique<WatchedDesktop>(m_folder);
+    QString error;
+    if (!desktop->display.start(error)) {
+        m_table.addFailure(figure, error);
+        return nullptr;
+    }
+    desktop->watcher.emplace(desktop->display.name());
+    if (!desktop->watcher->isValid()) {
+        m_table.addFailure(figure, desktop->watcher->problem());
+        return nullptr;
+    }
+    return desktop;
+}
+
 // Both programs are started the same way, one after the other, the order swapped every
 // round; the first start of each only warms the caches.
 void DesktopBench::measureStartup()
@@ -74,17 +90,12 @@ void DesktopBench::measureStartup()
     progress(QStringLiteral("start-up"));
     const QString figure
         = QStringLiteral("Start-up to main window shown and idle (vs minimal Qt Widgets program)");
-    XDisplay display(m_folder);
+    const std::unique_ptr<WatchedDesktop> desktop = startDesktop(figure);
+    if (!desktop)
+        return;
+    XDisplay &display = desktop->display;
+    WindowWatcher &watcher = *desktop->watcher;
     QString error;
-    if (!display.start(error)) {
-        m_table.addFailure(figure, error);
-        return;
-    }
-    WindowWatcher watcher(display.name());
-    if (!watcher.isValid()) {
-        m_table.addFailure(figure, watcher.problem());
-        return;
-    }
     Samples ready[2];
     const int rounds = m_options.quick ? 1 : 2 * m_options.runs;
     for (int round = -1; round < rounds; ++round) {
@@ -165,17 +176,12 @@ void DesktopBench::measureExit()
         m_table.addFailure(figure, QStringLiteral("xdotool is not installed"));
         return;
     }
-    XDisplay display(m_folder);
+    const std::unique_ptr<WatchedDesktop> desktop = startDesktop(figure);
+    if (!desktop)
+        return;
+    XDisplay &display = desktop->display;
+    WindowWatcher &watcher = *desktop->watcher;
     QString error;
-    if (!display.start(error)) {
-        m_table.addFailure(figure, error);
-        return;
-    }
-    WindowWatcher watcher(display.name());
-    if (!watcher.isValid()) {
-        m_table.addFailure(figure, watcher.problem());
-        return;
-    }
     Samples exitTime[2];
     int kept = 0;
     for (int round = 0; round < m_options.runs; ++round) {
