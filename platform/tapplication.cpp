@@ -12,7 +12,6 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QSettings>
-#include <QTemporaryDir>
 #include <QTranslator>
 #include <QWidget>
 
@@ -125,13 +124,13 @@ void TApplication::loadPlatformTranslations()
 }
 
 // The program keeps no state between runs. Qt's file dialog would read and write the
-// shared QtProject settings (last folder, history); it gets a folder of its own that
-// lives as long as the program.
+// shared QtProject settings (last folder, history); its user settings are pointed at a
+// folder that can never be made, so they read as empty and are never written. A
+// temporary folder would be left behind by every run that ends without cleaning up
+// (killed at logout, the display gone).
 void TApplication::keepSettingsPrivate()
 {
-    m_settingsDir = std::make_unique<QTemporaryDir>();
-    if (!m_settingsDir->isValid())
-        return;
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settingsDir->path());
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_settingsDir->path());
+    const QString nowhere = QStringLiteral("/dev/null/zapiskor");
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, nowhere);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, nowhere);
 }

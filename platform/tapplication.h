@@ -6,12 +6,10 @@
 #include <QString>
 
 #include <exception>
-#include <memory>
 #include <new>
 #include <vector>
 
 class Exception;
-class QTemporaryDir;
 class QWidget;
 
 // The program's application object: its title, its forms, the message loop, and the
@@ -67,7 +65,6 @@ private:
     QWidget *m_mainForm = nullptr;
     std::vector<QWidget *> m_forms;
     bool m_terminated = false;
-    std::unique_ptr<QTemporaryDir> m_settingsDir;
 };
 
 extern TApplication *Application;

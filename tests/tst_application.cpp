@@ -303,13 +303,21 @@ void TestApplication::fileDialogsLeaveNoSettingsBehind()
     }
     QCOMPARE(spy.shown().size(), 1);
     QCOMPARE(userConfig.entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    // Nor anything a run that is killed would leave in the temporary folder.
+    const QDir temporary(QDir::tempPath());
+    QCOMPARE(temporary.entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
 }
 
 int main(int argc, char **argv)
 {
-    // Where Qt would keep its shared settings, watched by the test above.
+    // Where Qt would keep its shared settings, and the temporary folder, both watched
+    // by the test above.
     QTemporaryDir userConfig;
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(userConfig.path()));
+    QTemporaryDir runtime;
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    QTemporaryDir temporary;
+    qputenv("TMPDIR", QFile::encodeName(temporary.path()));
     GuardedApplication application(argc, argv);
     TestApplication test;
     return QTest::qExec(&test, argc, argv);
