@@ -2,8 +2,8 @@
 
 #include "singlebytetable.h"
 
-#ifdef __SSE2__
-#include <emmintrin.h>
+#if defined(__x86_64__) || defined(__i386__)
+#include <tmmintrin.h>
 #endif
 
 namespace {
@@ -47,26 +47,102 @@ void putUtf8(char32_t c, Byte *&out)
     }
 }
 
-// Copies the run of ASCII other than '\n' at p and returns where it ends.
-const char16_t *copyAscii(const char16_t *p, const char16_t *end, Byte *&out)
+#if defined(__x86_64__) || defined(__i386__)
+// For every pattern of two-byte units among eight (bit i: unit i), the byte shuffle that keeps
+// the low byte of each unit and the high byte of the two-byte ones, in order.
+struct TwoByteShuffles
 {
-#ifdef __SSE2__
-    const __m128i limit = _mm_set1_epi16(0x7F);
+    alignas(16) Byte masks[256][16];
+};
+
+constexpr TwoByteShuffles makeTwoByteShuffles()
+{
+    TwoByteShuffles table {};
+    for (int pattern = 0; pattern < 256; ++pattern) {
+        int at = 0;
+        for (int unit = 0; unit < 8; ++unit) {
+            table.masks[pattern][at++] = Byte(2 * unit);
+            if (pattern & (1 << unit))
+                table.masks[pattern][at++] = Byte(2 * unit + 1);
+        }
+        while (at < 16)
+            table.masks[pattern][at++] = 0x80;
+    }
+    return table;
+}
+
+constexpr TwoByteShuffles twoByteShuffles = makeTwoByteShuffles();
+
+// Eight units at a time while all lie below U+0800 and none is '\n': Polish, and most other
+// Latin, Greek and Cyrillic text. Writes up to 16 bytes at out for every 8 units it takes.
+__attribute__((target("ssse3"))) const char16_t *copyShortUnitBlocks(
+    const char16_t *p, const char16_t *end, Byte *&out)
+{
     const __m128i lf = _mm_set1_epi16('\n');
+    const __m128i asciiLimit = _mm_set1_epi16(0x7F);
+    const __m128i shortLimit = _mm_set1_epi16(0x7FF);
+    const __m128i zero = _mm_setzero_si128();
     while (end - p >= 8) {
         const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
-        // Saturating subtraction leaves zero exactly for the units up to 0x7F.
-        const __m128i above = _mm_subs_epu16(units, limit);
-        const int ascii = _mm_movemask_epi8(_mm_cmpeq_epi16(above, _mm_setzero_si128()));
-        if (ascii != 0xFFFF || _mm_movemask_epi8(_mm_cmpeq_epi16(units, lf)))
+        const __m128i isShort = _mm_cmpeq_epi16(_mm_subs_epu16(units, shortLimit), zero);
+        const __m128i usable = _mm_andnot_si128(_mm_cmpeq_epi16(units, lf), isShort);
+        if (_mm_movemask_epi8(usable) != 0xFFFF)
             break;
-        _mm_storel_epi64(reinterpret_cast<__m128i *>(out), _mm_packus_epi16(units, units));
+        // Signed comparison is right here: every unit is below U+0800.
+        const __m128i twoBytes = _mm_cmpgt_epi16(units, asciiLimit);
+        const int pattern = _mm_movemask_epi8(_mm_packs_epi16(twoBytes, zero));
+        if (pattern == 0) {
+            _mm_storel_epi64(reinterpret_cast<__m128i *>(out), _mm_packus_epi16(units, units));
+        } else {
+            const __m128i lead = _mm_or_si128(_mm_srli_epi16(units, 6), _mm_set1_epi16(0xC0));
+            const __m128i trail
+                = _mm_or_si128(_mm_and_si128(units, _mm_set1_epi16(0x3F)), _mm_set1_epi16(0x80));
+            const __m128i pair = _mm_or_si128(lead, _mm_slli_epi16(trail, 8));
+            const __m128i words
+                = _mm_or_si128(_mm_andnot_si128(twoBytes, units), _mm_and_si128(twoBytes, pair));
+            const __m128i shuffle
+                = _mm_load_si128(reinterpret_cast<const __m128i *>(twoByteShuffles.masks[pattern]));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm_shuffle_epi8(words, shuffle));
+        }
         p += 8;
-        out += 8;
+        out += 8 + __builtin_popcount(unsigned(pattern));
     }
+    return p;
+}
+
+bool hasShortUnitBlocks()
+{
+    static const bool supported = __builtin_cpu_supports("ssse3");
+    return supported;
+}
+#else
+const char16_t *copyShortUnitBlocks(const char16_t *p, const char16_t *, Byte *&)
+{
+    return p;
+}
+bool hasShortUnitBlocks()
+{
+    return false;
+}
 #endif
-    while (p < end && *p < 0x80 && *p != u'\n')
-        *out++ = Byte(*p++);
+
+// Copies the run of units below U+0800 other than '\n' at p, one or two bytes each, and
+// returns where it ends.
+const char16_t *copyShortUnits(const char16_t *p, const char16_t *end, Byte *&out)
+{
+    if (hasShortUnitBlocks())
+        p = copyShortUnitBlocks(p, end, out);
+    for (; p < end; ++p) {
+        const char16_t c = *p;
+        if (c < 0x80 && c != u'\n') {
+            *out++ = Byte(c);
+        } else if (c >= 0x80 && c < 0x800) {
+            *out++ = Byte(0xC0 | c >> 6);
+            *out++ = Byte(0x80 | (c & 0x3F));
+        } else {
+            break;
+        }
+    }
     return p;
 }
 
@@ -118,7 +194,7 @@ const char16_t *TextEncoder::encodeCarriedSurrogate(
 const char16_t *TextEncoder::encodeUtf8(const char16_t *p, const char16_t *end, Byte *&out)
 {
     while (p < end) {
-        p = copyAscii(p, end, out);
+        p = copyShortUnits(p, end, out);
         if (p == end)
             break;
         const char16_t c = *p;

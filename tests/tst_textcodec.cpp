@@ -97,6 +97,7 @@ private slots:
     void encodesBack();
     void refusesCharactersTheEncodingLacks_data();
     void refusesCharactersTheEncodingLacks();
+    void encodesLongTextAsUnitByUnit();
     void roundTripsRandomBytes_data();
     void roundTripsRandomBytes();
     void resolvesCharsetNames_data();
@@ -294,6 +295,33 @@ void TestTextCodec::refusesCharactersTheEncodingLacks()
     QVERIFY(!encoded);
     QCOMPARE(uint(encoder.failedCharacter()), failed);
     QCOMPARE(bytes, bytesBefore);
+}
+
+// Long runs take the encoder's eight-at-a-time path, single units never do: both must write
+// the same bytes, whatever mix of one-, two- and three-byte units, breaks and escapes.
+void TestTextCodec::encodesLongTextAsUnitByUnit()
+{
+    static const char16_t palette[] = { 'a', 'Z', ' ', 0x7F, '\n', '\r', 0x80, 0xF3, 0x17C, 0x142,
+        0x7FF, 0x800, 0x2028, 0x2029, 0x20AC, 0xFFFD, 0xDC00, 0xDC80, 0xDCFF };
+    const TextCodec codec = TextCodec::forName("UTF-8");
+    QRandomGenerator random(20261215);
+    for (int round = 0; round < 300; ++round) {
+        QString text;
+        const int length = random.bounded(1, 200);
+        // Mostly ASCII, as prose is, so that whole blocks of it occur.
+        const int asciiShare = random.bounded(0, 10);
+        while (text.size() < length) {
+            if (random.bounded(10) < asciiShare)
+                text.append(QChar(char16_t(random.bounded(0x20, 0x7F))));
+            else if (random.bounded(20) == 0)
+                text.append(units({ 0xD83D, 0xDE00 }));
+            else
+                text.append(QChar(palette[random.bounded(int(std::size(palette)))]));
+        }
+        const QByteArray expected = encodeInPieces(codec, text, 1);
+        QCOMPARE(encodeInPieces(codec, text, text.size()), expected);
+        QCOMPARE(encodeInPieces(codec, text, random.bounded(8, 40)), expected);
+    }
 }
 
 void TestTextCodec::roundTripsRandomBytes_data()
