@@ -1,5 +1,6 @@
 #include "tricheditstrings.h"
 
+#include "documenttext.h"
 #include "textfilereader.h"
 #include "textfilewriter.h"
 #include "trichedit.h"
@@ -13,8 +14,6 @@
 
 namespace {
 
-constexpr int savePieceSize = 1 << 20;
-
 // A busy cursor for as long as a file operation runs.
 class BusyCursor
 {
@@ -24,26 +23,6 @@ public:
     BusyCursor(const BusyCursor &) = delete;
     BusyCursor &operator=(const BusyCursor &) = delete;
 };
-
-// Ends a piece about savePieceSize characters after start, never inside a surrogate pair.
-int pieceEnd(const QTextDocument &document, int start, int end)
-{
-    if (end - start <= savePieceSize)
-        return end;
-    const int stop = start + savePieceSize;
-    return document.characterAt(stop - 1).isHighSurrogate() ? stop - 1 : stop;
-}
-
-// The characters between two positions, a break between blocks as '\n'.
-QString plainText(QTextDocument &document, int start, int stop)
-{
-    QTextCursor range(&document);
-    range.setPosition(start);
-    range.setPosition(stop, QTextCursor::KeepAnchor);
-    QString text = range.selectedText();
-    text.replace(QChar::ParagraphSeparator, u'\n');
-    return text;
-}
 
 } // namespace
 
@@ -99,13 +78,8 @@ void TRichEditStrings::LoadFromFile(const QString &fileName)
 void TRichEditStrings::SaveToFile(const QString &fileName) const
 {
     const BusyCursor busy;
-    QTextDocument *document = m_edit->document();
+    const QTextDocument *document = m_edit->document();
     TextFileWriter::write(fileName, [document](const TextFileWriter::Emit &send) {
-        const int end = document->characterCount() - 1;
-        for (int start = 0; start < end;) {
-            const int stop = pieceEnd(*document, start, end);
-            send(plainText(*document, start, stop));
-            start = stop;
-        }
+        DocumentText::forEachRun(*document, send);
     });
 }

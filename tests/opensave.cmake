@@ -4,3 +4,5 @@ foreach(name IN ITEMS tst_filedialogs tst_openandsave)
         zapiskor_add_test(${name} SOURCES modalspy.h keyboard.h LIBS zapiskor_mainform)
     endif()
 endforeach()
+
+zapiskor_add_test(tst_documenttext LIBS zapiskor_platform)

@@ -1,0 +1,114 @@
+#include "documenttext.h"
+
+#include <QTest>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <functional>
+
+namespace {
+
+using Edit = std::function<void(QTextDocument &)>;
+
+// The document's characters as Qt's own selection reports them.
+QString selectedAll(QTextDocument &document)
+{
+    QTextCursor all(&document);
+    all.setPosition(document.characterCount() - 1, QTextCursor::KeepAnchor);
+    return all.selectedText();
+}
+
+QString runsOf(const QTextDocument &document)
+{
+    QString text;
+    DocumentText::forEachRun(document, [&](QStringView run) {
+        QVERIFY(!run.isEmpty());
+        text += run;
+    });
+    return text;
+}
+
+void insertAt(QTextDocument &document, int position, const QString &text)
+{
+    QTextCursor cursor(&document);
+    cursor.setPosition(position);
+    cursor.insertText(text);
+}
+
+void removeBetween(QTextDocument &document, int from, int to)
+{
+    QTextCursor cursor(&document);
+    cursor.setPosition(from);
+    cursor.setPosition(to, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+}
+
+} // namespace
+
+class TestDocumentText : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void runsSpellTheDocument_data();
+    void runsSpellTheDocument();
+};
+
+void TestDocumentText::runsSpellTheDocument_data()
+{
+    QTest::addColumn<Edit>("edit");
+    QTest::addColumn<QString>("expected");
+
+    const QChar sep = QChar::ParagraphSeparator;
+    QTest::newRow("empty") << Edit([](QTextDocument &) {}) << QString();
+    QTest::newRow("one line") << Edit([](QTextDocument &d) { d.setPlainText(u"Zażółć"_qs); })
+                              << u"Zażółć"_qs;
+    QTest::newRow("lines, empty ones too")
+        << Edit([](QTextDocument &d) { d.setPlainText(u"a\n\nbc\n"_qs); })
+        << (u"a"_qs + sep + sep + u"bc"_qs + sep);
+    QTest::newRow("typed into the middle") << Edit([](QTextDocument &d) {
+        d.setPlainText(u"początek\nkoniec"_qs);
+        insertAt(d, 4, u"[wstawka\nz łamaniem]"_qs);
+        insertAt(d, 0, u">"_qs);
+        insertAt(d, d.characterCount() - 1, u"<"_qs);
+    }) << (u">pocz[wstawka"_qs + sep + u"z łamaniem]ątek"_qs + sep + u"koniec<"_qs);
+    QTest::newRow("lines removed") << Edit([](QTextDocument &d) {
+        d.setPlainText(u"jeden\ndwa\ntrzy\ncztery"_qs);
+        removeBetween(d, 3, 12);
+    }) << (u"jedzy"_qs + sep + u"cztery"_qs);
+    QTest::newRow("edit undone and redone") << Edit([](QTextDocument &d) {
+        d.setPlainText(u"abc\ndef"_qs);
+        insertAt(d, 2, u"XYZ"_qs);
+        removeBetween(d, 0, 1);
+        d.undo();
+        d.undo();
+        d.redo();
+    }) << (u"abXYZc"_qs + sep + u"def"_qs);
+    QTest::newRow("formatted pieces") << Edit([](QTextDocument &d) {
+        QTextCursor cursor(&d);
+        QTextCharFormat bold;
+        bold.setFontWeight(QFont::Bold);
+        cursor.insertText(u"zwykły "_qs);
+        cursor.insertText(u"gruby\ndalej"_qs, bold);
+        cursor.insertText(u" znów"_qs);
+    }) << (u"zwykły gruby"_qs + sep + u"dalej znów"_qs);
+    QTest::newRow("pairs and kept bytes") << Edit([](QTextDocument &d) {
+        d.setPlainText(QString::fromUtf16(u"\U0001F600x\xDC80\n\xDC00"));
+        insertAt(d, 2, QString::fromUtf16(u"\U0001F601"));
+    }) << QString::fromUtf16(u"\U0001F600\U0001F601x\xDC80\u2029\xDC00");
+}
+
+void TestDocumentText::runsSpellTheDocument()
+{
+    QFETCH(Edit, edit);
+    QFETCH(QString, expected);
+
+    QTextDocument document;
+    edit(document);
+    QCOMPARE(selectedAll(document), expected);
+    QCOMPARE(runsOf(document), expected);
+}
+
+QTEST_MAIN(TestDocumentText)
+
+#include "tst_documenttext.moc"
