@@ -49,10 +49,12 @@ void putUtf8(char32_t c, Byte *&out)
 
 #if defined(__x86_64__) || defined(__i386__)
 // For every pattern of two-byte units among eight (bit i: unit i), the byte shuffle that keeps
-// the low byte of each unit and the high byte of the two-byte ones, in order.
+// the low byte of each unit and the high byte of the two-byte ones, in order, and the number
+// of bytes it keeps.
 struct TwoByteShuffles
 {
     alignas(16) Byte masks[256][16];
+    Byte sizes[256];
 };
 
 constexpr TwoByteShuffles makeTwoByteShuffles()
@@ -65,6 +67,7 @@ constexpr TwoByteShuffles makeTwoByteShuffles()
             if (pattern & (1 << unit))
                 table.masks[pattern][at++] = Byte(2 * unit + 1);
         }
+        table.sizes[pattern] = Byte(at);
         while (at < 16)
             table.masks[pattern][at++] = 0x80;
     }
@@ -105,7 +108,7 @@ __attribute__((target("ssse3"))) const char16_t *copyShortUnitBlocks(
             _mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm_shuffle_epi8(words, shuffle));
         }
         p += 8;
-        out += 8 + __builtin_popcount(unsigned(pattern));
+        out += twoByteShuffles.sizes[pattern];
     }
     return p;
 }

@@ -99,7 +99,14 @@ std::optional<TempFile> TextSave::prepareReplacement() const
 
 void TextSave::replace(TempFile &replacement) const
 {
-    encode([&](const QByteArray &bytes) { writeAll(replacement.fd(), bytes); });
+    off_t written = 0;
+    encode([&](const QByteArray &bytes) {
+        writeAll(replacement.fd(), bytes);
+        // The disk starts on each batch while the next is encoded; the fsync below then
+        // waits for little more than the last one. Only a hint: failures show at the fsync.
+        ::sync_file_range(replacement.fd(), written, bytes.size(), SYNC_FILE_RANGE_WRITE);
+        written += bytes.size();
+    });
     if (FileIo::fsync(replacement.fd()) != 0 || replacement.close() != 0)
         failStore();
     if (FileIo::rename(replacement.path().constData(), m_target.path().constData()) != 0)
