@@ -9,8 +9,11 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
+#include <sys/xattr.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -54,11 +57,39 @@ bool reserveSpace(int fd, off_t newSize, off_t oldSize)
     return false;
 }
 
-// The replacement takes over owner, group and permission bits; chown comes first because it
-// clears the set-id bits.
-bool takeOverIdentity(int fd, const struct stat &old)
+// Extended attributes (a desktop's tags, access control lists) go with the text. The
+// security ones are the system's to give a new file; any other that cannot be carried over
+// means the old file is rewritten in place instead, which keeps them all.
+bool takeOverAttributes(int from, int to)
 {
-    return ::fchown(fd, old.st_uid, old.st_gid) == 0 && ::fchmod(fd, old.st_mode & 07777) == 0;
+    ssize_t listed = ::flistxattr(from, nullptr, 0);
+    if (listed <= 0)
+        return listed == 0 || errno == ENOTSUP;
+    std::vector<char> names(size_t(listed), '\0');
+    listed = ::flistxattr(from, names.data(), names.size());
+    if (listed < 0)
+        return false;
+    for (const char *name = names.data(); name < names.data() + listed;
+         name += std::strlen(name) + 1) {
+        if (std::strncmp(name, "security.", 9) == 0)
+            continue;
+        ssize_t length = ::fgetxattr(from, name, nullptr, 0);
+        if (length < 0)
+            return false;
+        std::vector<char> value(size_t(length), '\0');
+        length = ::fgetxattr(from, name, value.data(), value.size());
+        if (length < 0 || ::fsetxattr(to, name, value.data(), size_t(length), 0) != 0)
+            return false;
+    }
+    return true;
+}
+
+// The replacement takes over owner, group, extended attributes and permission bits; chown
+// comes first because it clears the set-id bits.
+bool takeOverIdentity(int from, int to, const struct stat &old)
+{
+    return ::fchown(to, old.st_uid, old.st_gid) == 0 && takeOverAttributes(from, to)
+        && ::fchmod(to, old.st_mode & 07777) == 0;
 }
 
 } // namespace
@@ -80,8 +111,8 @@ void TextSave::run()
         rewriteInPlace();
 }
 
-// No replacement when the folder refuses new files or the old file's links, owner or group
-// could not be kept; the target is then rewritten in place.
+// No replacement when the folder refuses new files or the old file's links, owner, group or
+// extended attributes could not be kept; the target is then rewritten in place.
 std::optional<TempFile> TextSave::prepareReplacement() const
 {
     if (m_target.exists() && !m_target.canBeReplaced())
@@ -92,7 +123,7 @@ std::optional<TempFile> TextSave::prepareReplacement() const
             throw EFCreateError(PlatformTexts::cannotCreateFile(m_shownPath));
         return std::nullopt;
     }
-    if (m_target.exists() && !takeOverIdentity(temp.fd(), m_target.status()))
+    if (m_target.exists() && !takeOverIdentity(m_target.fd(), temp.fd(), m_target.status()))
         return std::nullopt;
     return temp;
 }

@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <array>
 #include <cerrno>
 #include <condition_variable>
 #include <fcntl.h>
@@ -21,6 +22,7 @@
 #include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <thread>
 #include <unistd.h>
 
@@ -327,6 +329,8 @@ private slots:
     void writesEmptyTextAsEmptyFile();
     void keepsModeAndOwner_data();
     void keepsModeAndOwner();
+    void keepsExtendedAttributes_data();
+    void keepsExtendedAttributes();
     void refusesToSave_data();
     void refusesToSave();
     void refusesTargetLockedByAnotherProgram_data();
@@ -581,6 +585,70 @@ void TestTextFile::keepsModeAndOwner()
     QCOMPARE(after.st_gid, before.st_gid);
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
         QStringList(QStringLiteral("kept.txt")));
+}
+
+// An access control list as the kernel stores it: a version, then tag, permissions and id
+// for each entry.
+QByteArray accessControlList(std::initializer_list<std::array<quint32, 3>> entries)
+{
+    QByteArray list;
+    const auto put = [&list](quint32 value, int size) {
+        for (int i = 0; i < size; ++i)
+            list.append(char(value >> (8 * i)));
+    };
+    put(2, 4);
+    for (const auto &entry : entries) {
+        put(entry[0], 2);
+        put(entry[1], 2);
+        put(entry[2], 4);
+    }
+    return list;
+}
+
+void TestTextFile::keepsExtendedAttributes_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<uint>("mode");
+    QTest::newRow("desktop tags") << QByteArray("user.xdg.tags") << QByteArray("praca,pilne")
+                                  << 0644u;
+    QTest::newRow("binary value") << QByteArray("user.zapiskor.test")
+                                  << QByteArray("\0\x01\xFF\0", 4) << 0600u;
+    // Owner rw, the user nobody r, group r (mask r), others nothing.
+    const quint32 none = ~0u;
+    QTest::newRow("access control list")
+        << QByteArray("system.posix_acl_access")
+        << accessControlList({ { 0x01, 6, none }, { 0x02, 4, quint32(nobodyUid()) },
+               { 0x04, 4, none }, { 0x10, 4, none }, { 0x20, 0, none } })
+        << 0640u;
+}
+
+void TestTextFile::keepsExtendedAttributes()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(QByteArray, value);
+    QFETCH(uint, mode);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("tagged.txt"));
+    writeBytes(path, "old");
+    const QByteArray file = QFile::encodeName(path);
+    QCOMPARE(::chmod(file.constData(), mode), 0);
+    if (::setxattr(file.constData(), name.constData(), value.constData(), size_t(value.size()), 0)
+        != 0)
+        QSKIP(qPrintable(QStringLiteral("this file system keeps no %1: %2")
+                             .arg(QString::fromLatin1(name), qt_error_string(errno))));
+    QCOMPARE(statusOf(path).st_mode & 07777, mode);
+
+    TextFileWriter::write(path, sourceOf(u"new\ntext"_qs), TextCodec::utf8());
+
+    QCOMPARE(contentsOf(path), QByteArray("new\r\ntext"));
+    QByteArray kept(256, '\0');
+    const ssize_t length
+        = ::getxattr(file.constData(), name.constData(), kept.data(), size_t(kept.size()));
+    QCOMPARE(kept.left(std::max<ssize_t>(length, 0)), value);
+    QCOMPARE(statusOf(path).st_mode & 07777, mode);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        QStringList(QStringLiteral("tagged.txt")));
 }
 
 void TestTextFile::refusesToSave_data()
