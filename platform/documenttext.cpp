@@ -1,14 +1,35 @@
 #include "documenttext.h"
 
+#include <QTextBlock>
 #include <QTextDocument>
 
 // Qt's public ways out of a document either copy all of it (toRawText) or look every piece
 // up from the root of its piece table (selectedText, QTextBlock::text), which takes longer
 // than reading the file did. The piece table's own in-order walk is only in Qt's private
-// header; the build is tied to the Qt it was made with, as the distribution's package is.
+// header, whose layout may change with any Qt release.
 #include <QtGui/private/qtextdocument_p.h>
 
+#include <cstring>
+
+namespace {
+
+bool runsOnQtItWasBuiltWith()
+{
+    static const bool same = std::strcmp(qVersion(), QT_VERSION_STR) == 0;
+    return same;
+}
+
+} // namespace
+
 void DocumentText::forEachRun(const QTextDocument &document, const Visit &visit)
+{
+    if (runsOnQtItWasBuiltWith())
+        forEachStoredRun(document, visit);
+    else
+        forEachBlock(document, visit);
+}
+
+void DocumentText::forEachStoredRun(const QTextDocument &document, const Visit &visit)
 {
     const QTextDocumentPrivate *const d = QTextDocumentPrivate::get(&document);
     const QString storage = d->buffer();
@@ -31,4 +52,16 @@ void DocumentText::forEachRun(const QTextDocument &document, const Visit &visit)
     }
     if (runLength > 0)
         visit(QStringView(storage).sliced(runStart, runLength));
+}
+
+void DocumentText::forEachBlock(const QTextDocument &document, const Visit &visit)
+{
+    static const QChar separator = QChar::ParagraphSeparator;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        if (block != document.begin())
+            visit(QStringView(&separator, 1));
+        const QString text = block.text();
+        if (!text.isEmpty())
+            visit(text);
+    }
 }

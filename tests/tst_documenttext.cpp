@@ -18,10 +18,12 @@ QString selectedAll(QTextDocument &document)
     return all.selectedText();
 }
 
-QString runsOf(const QTextDocument &document)
+using Walk = void (*)(const QTextDocument &, const DocumentText::Visit &);
+
+QString runsOf(const QTextDocument &document, Walk walk)
 {
     QString text;
-    DocumentText::forEachRun(document, [&](QStringView run) {
+    walk(document, [&](QStringView run) {
         QVERIFY(!run.isEmpty());
         text += run;
     });
@@ -61,6 +63,8 @@ void TestDocumentText::runsSpellTheDocument_data()
 
     const QChar sep = QChar::ParagraphSeparator;
     QTest::newRow("empty") << Edit([](QTextDocument &) {}) << QString();
+    QTest::newRow("only empty lines")
+        << Edit([](QTextDocument &d) { d.setPlainText(u"\n\n"_qs); }) << (QString(sep) + sep);
     QTest::newRow("one line") << Edit([](QTextDocument &d) { d.setPlainText(u"Zażółć"_qs); })
                               << u"Zażółć"_qs;
     QTest::newRow("lines, empty ones too")
@@ -106,7 +110,9 @@ void TestDocumentText::runsSpellTheDocument()
     QTextDocument document;
     edit(document);
     QCOMPARE(selectedAll(document), expected);
-    QCOMPARE(runsOf(document), expected);
+    QCOMPARE(runsOf(document, DocumentText::forEachStoredRun), expected);
+    QCOMPARE(runsOf(document, DocumentText::forEachBlock), expected);
+    QCOMPARE(runsOf(document, DocumentText::forEachRun), expected);
 }
 
 QTEST_MAIN(TestDocumentText)
