@@ -1,5 +1,6 @@
 #include "documenttext.h"
 
+#include <QRandomGenerator>
 #include <QTest>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -54,6 +55,7 @@ class TestDocumentText : public QObject
 private slots:
     void runsSpellTheDocument_data();
     void runsSpellTheDocument();
+    void runsFollowManyEdits();
 };
 
 void TestDocumentText::runsSpellTheDocument_data()
@@ -113,6 +115,50 @@ void TestDocumentText::runsSpellTheDocument()
     QCOMPARE(runsOf(document, DocumentText::forEachStoredRun), expected);
     QCOMPARE(runsOf(document, DocumentText::forEachBlock), expected);
     QCOMPARE(runsOf(document, DocumentText::forEachRun), expected);
+}
+
+// Typing, deleting, formatting, undoing and dropping the undo history (which lets Qt compact
+// its storage) in a random order: the runs must spell the document after each step.
+void TestDocumentText::runsFollowManyEdits()
+{
+    QTextDocument document;
+    QRandomGenerator random(20261215);
+    static const QString snippets[] = { u"ż"_qs, u"zdanie "_qs, u"\n"_qs, u"wiersz\nnastępny"_qs,
+        QString::fromUtf16(u"\U0001F600") };
+    for (int step = 0; step < 600; ++step) {
+        const int end = document.characterCount() - 1;
+        QTextCursor cursor(&document);
+        switch (random.bounded(6)) {
+        case 0:
+        case 1: {
+            cursor.setPosition(random.bounded(end + 1));
+            QTextCharFormat format;
+            format.setFontItalic(random.bounded(2) == 0);
+            cursor.insertText(snippets[random.bounded(int(std::size(snippets)))], format);
+            break;
+        }
+        case 2: {
+            const int from = random.bounded(end + 1);
+            removeBetween(document, from, qMin(end, from + random.bounded(1, 12)));
+            break;
+        }
+        case 3:
+            document.undo();
+            break;
+        case 4:
+            document.redo();
+            break;
+        case 5:
+            if (random.bounded(10) == 0) {
+                document.setUndoRedoEnabled(false);
+                document.setUndoRedoEnabled(true);
+            }
+            break;
+        }
+        const QString expected = selectedAll(document);
+        QCOMPARE(runsOf(document, DocumentText::forEachStoredRun), expected);
+        QCOMPARE(runsOf(document, DocumentText::forEachBlock), expected);
+    }
 }
 
 QTEST_MAIN(TestDocumentText)
