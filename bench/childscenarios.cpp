@@ -12,7 +12,6 @@
 #include <QFile>
 #include <QMimeData>
 #include <QPlainTextEdit>
-#include <QStringDecoder>
 #include <QTextDocumentFragment>
 
 #include <cstdio>
@@ -229,12 +228,7 @@ int ChildScenarios::save(EditSession &session, const QStringList &arguments)
     bool identical = true;
     const auto readAndDecode = [&] {
         const auto start = BenchClock::now();
-        QFile file(input);
-        if (!file.open(QIODevice::ReadOnly))
-            qFatal("cannot read %s", qPrintable(input));
-        const QByteArray bytes = file.readAll();
-        QStringDecoder decoder(QStringDecoder::Utf8);
-        const QString text = decoder.decode(bytes);
+        const QString text = EditSession::readAndDecode(input);
         reads.append(millisecondsBetween(start, BenchClock::now()));
         return text.size();
     };

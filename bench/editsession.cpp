@@ -33,6 +33,16 @@ std::optional<EditSession::Side> EditSession::sideNamed(const QString &name)
     return std::nullopt;
 }
 
+QString EditSession::readAndDecode(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("cannot open %s", qPrintable(path));
+    const QByteArray bytes = file.readAll();
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    return decoder.decode(bytes);
+}
+
 EditSession::EditSession(Side side)
     : m_side(side)
 {
@@ -84,16 +94,7 @@ void EditSession::open(const QString &path)
         Form1->RichEdit1->Lines()->LoadFromFile(path);
         return;
     }
-    QString text;
-    {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            qFatal("cannot open %s", qPrintable(path));
-        const QByteArray bytes = file.readAll();
-        QStringDecoder decoder(QStringDecoder::Utf8);
-        text = decoder.decode(bytes);
-    }
-    m_edit->setPlainText(text);
+    m_edit->setPlainText(readAndDecode(path));
 }
 
 void EditSession::save(const QString &path)

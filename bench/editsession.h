@@ -19,6 +19,8 @@ class EditSession
 public:
     enum class Side { Editor, Floor };
     static std::optional<Side> sideNamed(const QString &name);
+    // The floor's reading: QFile::readAll and Qt's UTF-8 decoder.
+    static QString readAndDecode(const QString &path);
 
     explicit EditSession(Side side);
     ~EditSession();

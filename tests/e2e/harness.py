@@ -36,28 +36,25 @@ def _die_with_parent():
     _libc.prctl(_PR_SET_PDEATHSIG, signal.SIGKILL, 0, 0, 0)
 
 
-def _kill_group(process, grace=3.0):
-    if process is None:
-        return
-    # Every spawned process leads its own session, so its group id is its pid; the
-    # group may hold children that outlive the leader.
-    if process.poll() is None:
-        try:
-            os.killpg(process.pid, signal.SIGTERM)
-        except ProcessLookupError:
-            pass
-        try:
-            process.wait(timeout=grace)
-        except subprocess.TimeoutExpired:
-            pass
+def _signal_group(process, signum, grace):
     try:
-        os.killpg(process.pid, signal.SIGKILL)
+        os.killpg(process.pid, signum)
     except ProcessLookupError:
         pass
     try:
         process.wait(timeout=grace)
     except subprocess.TimeoutExpired:
         pass
+
+
+def _kill_group(process, grace=3.0):
+    if process is None:
+        return
+    # Every spawned process leads its own session, so its group id is its pid; the
+    # group may hold children that outlive the leader.
+    if process.poll() is None:
+        _signal_group(process, signal.SIGTERM, grace)
+    _signal_group(process, signal.SIGKILL, grace)
 
 
 # A watcher that outlives this process: if the test runner is killed outright,
