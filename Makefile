@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 Zespół Zapiskora
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Thin wrapper over the CMake presets: `make run` and `make test` do all the set-up.
 BUILD_DIR := build
 PREFIX ?= /usr/local

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Zespół Zapiskora
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The clipboard keeper: started by the editor as it ends, with the clipboard's
 // content on standard input. It owns the desktop's clipboard until another program
 // takes it, then ends.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Zespół Zapiskora
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // zapiskor_bench: measures the editor against Qt's own widgets in one run and prints one
 // table. `--child ...` is the measuring side, started by the driver for every measurement.
 

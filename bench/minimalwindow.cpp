@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Zespół Zapiskora
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The start-up baseline: the least a Qt Widgets editor can be, a main window holding a
 // QPlainTextEdit, the size of the editor's main window.
 

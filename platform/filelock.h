@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Zespół Zapiskora
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // Advisory locks of both kinds other programs use: flock(2) and fcntl(2) record locks. Never

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 Zespół Zapiskora
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Lossless text file reading and writing; part of zapiskor_core.
 set(ZAPISKOR_TEXTIO_SOURCES
     fileio.h fileio.cpp

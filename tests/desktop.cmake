@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 Zespół Zapiskora
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The program icon and the files that make the program known to desktops (resources/).
 
 get_target_property(app_id zapiskor_icon ZAPISKOR_APP_ID)

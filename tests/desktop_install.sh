@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Zespół Zapiskora
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Installs the build into a scratch root as `make install DESTDIR=...` does and checks that
 # the desktop entry, the theme icon and the AppStream metadata land where desktops look.
 # usage: desktop_install.sh <cmake> <appstreamcli> <build dir> <data dir> <application id>

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Zespół Zapiskora
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The icon generator must refuse a pixel map it cannot draw faithfully, write nothing for
 # it, and draw a map the same whatever its line endings.
 # usage: icongen_maps.sh <zapiskor_icongen> <mainicon.txt>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Zespół Zapiskora
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "documenttext.h"
 
 #include <QRandomGenerator>
@@ -6,6 +9,8 @@
 #include <QTextDocument>
 
 #include <functional>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -66,38 +71,38 @@ void TestDocumentText::runsSpellTheDocument_data()
     const QChar sep = QChar::ParagraphSeparator;
     QTest::newRow("empty") << Edit([](QTextDocument &) {}) << QString();
     QTest::newRow("only empty lines")
-        << Edit([](QTextDocument &d) { d.setPlainText(u"\n\n"_qs); }) << (QString(sep) + sep);
-    QTest::newRow("one line") << Edit([](QTextDocument &d) { d.setPlainText(u"Zażółć"_qs); })
-                              << u"Zażółć"_qs;
+        << Edit([](QTextDocument &d) { d.setPlainText(u"\n\n"_s); }) << (QString(sep) + sep);
+    QTest::newRow("one line") << Edit([](QTextDocument &d) { d.setPlainText(u"Zażółć"_s); })
+                              << u"Zażółć"_s;
     QTest::newRow("lines, empty ones too")
-        << Edit([](QTextDocument &d) { d.setPlainText(u"a\n\nbc\n"_qs); })
-        << (u"a"_qs + sep + sep + u"bc"_qs + sep);
+        << Edit([](QTextDocument &d) { d.setPlainText(u"a\n\nbc\n"_s); })
+        << (u"a"_s + sep + sep + u"bc"_s + sep);
     QTest::newRow("typed into the middle") << Edit([](QTextDocument &d) {
-        d.setPlainText(u"początek\nkoniec"_qs);
-        insertAt(d, 4, u"[wstawka\nz łamaniem]"_qs);
-        insertAt(d, 0, u">"_qs);
-        insertAt(d, d.characterCount() - 1, u"<"_qs);
-    }) << (u">pocz[wstawka"_qs + sep + u"z łamaniem]ątek"_qs + sep + u"koniec<"_qs);
+        d.setPlainText(u"początek\nkoniec"_s);
+        insertAt(d, 4, u"[wstawka\nz łamaniem]"_s);
+        insertAt(d, 0, u">"_s);
+        insertAt(d, d.characterCount() - 1, u"<"_s);
+    }) << (u">pocz[wstawka"_s + sep + u"z łamaniem]ątek"_s + sep + u"koniec<"_s);
     QTest::newRow("lines removed") << Edit([](QTextDocument &d) {
-        d.setPlainText(u"jeden\ndwa\ntrzy\ncztery"_qs);
+        d.setPlainText(u"jeden\ndwa\ntrzy\ncztery"_s);
         removeBetween(d, 3, 12);
-    }) << (u"jedzy"_qs + sep + u"cztery"_qs);
+    }) << (u"jedzy"_s + sep + u"cztery"_s);
     QTest::newRow("edit undone and redone") << Edit([](QTextDocument &d) {
-        d.setPlainText(u"abc\ndef"_qs);
-        insertAt(d, 2, u"XYZ"_qs);
+        d.setPlainText(u"abc\ndef"_s);
+        insertAt(d, 2, u"XYZ"_s);
         removeBetween(d, 0, 1);
         d.undo();
         d.undo();
         d.redo();
-    }) << (u"abXYZc"_qs + sep + u"def"_qs);
+    }) << (u"abXYZc"_s + sep + u"def"_s);
     QTest::newRow("formatted pieces") << Edit([](QTextDocument &d) {
         QTextCursor cursor(&d);
         QTextCharFormat bold;
         bold.setFontWeight(QFont::Bold);
-        cursor.insertText(u"zwykły "_qs);
-        cursor.insertText(u"gruby\ndalej"_qs, bold);
-        cursor.insertText(u" znów"_qs);
-    }) << (u"zwykły gruby"_qs + sep + u"dalej znów"_qs);
+        cursor.insertText(u"zwykły "_s);
+        cursor.insertText(u"gruby\ndalej"_s, bold);
+        cursor.insertText(u" znów"_s);
+    }) << (u"zwykły gruby"_s + sep + u"dalej znów"_s);
     QTest::newRow("pairs and kept bytes") << Edit([](QTextDocument &d) {
         d.setPlainText(QString::fromUtf16(u"\U0001F600x\xDC80\n\xDC00"));
         insertAt(d, 2, QString::fromUtf16(u"\U0001F601"));
@@ -123,7 +128,7 @@ void TestDocumentText::runsFollowManyEdits()
 {
     QTextDocument document;
     QRandomGenerator random(20261215);
-    static const QString snippets[] = { u"ż"_qs, u"zdanie "_qs, u"\n"_qs, u"wiersz\nnastępny"_qs,
+    static const QString snippets[] = { u"ż"_s, u"zdanie "_s, u"\n"_s, u"wiersz\nnastępny"_s,
         QString::fromUtf16(u"\U0001F600") };
     for (int step = 0; step < 600; ++step) {
         const int end = document.characterCount() - 1;

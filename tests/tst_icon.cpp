@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Zespół Zapiskora
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include <QtTest>
 
 #include <QFile>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Zespół Zapiskora
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "textcodec.h"
 #include "textdecoder.h"
 #include "textencoder.h"
@@ -8,6 +11,8 @@
 #include <QTest>
 
 #include <clocale>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -115,24 +120,24 @@ void TestTextCodec::decodesWholeBytes_data()
 
     const QByteArray utf8("UTF-8");
     QTest::newRow("empty file") << utf8 << QByteArray() << QString() << QByteArray();
-    QTest::newRow("CR LF") << utf8 << QByteArray("a\r\nb") << u"a\nb"_qs << QByteArray("a\r\nb");
-    QTest::newRow("lone CR") << utf8 << QByteArray("a\rb") << u"a\nb"_qs << QByteArray("a\r\nb");
-    QTest::newRow("lone LF") << utf8 << QByteArray("a\nb") << u"a\nb"_qs << QByteArray("a\r\nb");
+    QTest::newRow("CR LF") << utf8 << QByteArray("a\r\nb") << u"a\nb"_s << QByteArray("a\r\nb");
+    QTest::newRow("lone CR") << utf8 << QByteArray("a\rb") << u"a\nb"_s << QByteArray("a\r\nb");
+    QTest::newRow("lone LF") << utf8 << QByteArray("a\nb") << u"a\nb"_s << QByteArray("a\r\nb");
     QTest::newRow("LF CR is two breaks")
-        << utf8 << QByteArray("a\n\rb") << u"a\n\nb"_qs << QByteArray("a\r\n\r\nb");
+        << utf8 << QByteArray("a\n\rb") << u"a\n\nb"_s << QByteArray("a\r\n\r\nb");
     QTest::newRow("CR CR LF is two breaks")
-        << utf8 << QByteArray("a\r\r\nb") << u"a\n\nb"_qs << QByteArray("a\r\n\r\nb");
+        << utf8 << QByteArray("a\r\r\nb") << u"a\n\nb"_s << QByteArray("a\r\n\r\nb");
     QTest::newRow("CR as the last byte")
-        << utf8 << QByteArray("a\r") << u"a\n"_qs << QByteArray("a\r\n");
+        << utf8 << QByteArray("a\r") << u"a\n"_s << QByteArray("a\r\n");
     QTest::newRow("only line breaks")
-        << utf8 << QByteArray("\r\n\n\r") << u"\n\n\n"_qs << QByteArray("\r\n\r\n\r\n");
+        << utf8 << QByteArray("\r\n\n\r") << u"\n\n\n"_s << QByteArray("\r\n\r\n\r\n");
     QTest::newRow("no final line break")
-        << utf8 << QByteArray("one\r\ntwo") << u"one\ntwo"_qs << QByteArray("one\r\ntwo");
+        << utf8 << QByteArray("one\r\ntwo") << u"one\ntwo"_s << QByteArray("one\r\ntwo");
     QTest::newRow("no-break space, tabs, controls")
         << utf8 << QByteArray("\xC2\xA0\t\x01\x1B\x7F\x0C")
         << units({ 0xA0, '\t', 1, 0x1B, 0x7F, 0x0C }) << QByteArray("\xC2\xA0\t\x01\x1B\x7F\x0C");
     QTest::newRow("Polish letters")
-        << utf8 << QByteArray("za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87") << u"zażółć"_qs
+        << utf8 << QByteArray("za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87") << u"zażółć"_s
         << QByteArray("za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87");
     QTest::newRow("byte-order mark stays a character")
         << utf8 << QByteArray("\xEF\xBB\xBFx") << units({ 0xFEFF, 'x' })
@@ -182,11 +187,11 @@ void TestTextCodec::decodesWholeBytes_data()
     QTest::newRow("line separator") << utf8
                                     << QByteArray("a\xE2\x80\xA8"
                                                   "b")
-                                    << u"a\nb"_qs << QByteArray("a\r\nb");
+                                    << u"a\nb"_s << QByteArray("a\r\nb");
     QTest::newRow("paragraph separator") << utf8
                                          << QByteArray("a\xE2\x80\xA9"
                                                        "b")
-                                         << u"a\nb"_qs << QByteArray("a\r\nb");
+                                         << u"a\nb"_s << QByteArray("a\r\nb");
     QTest::newRow("U+FDD0 kept as bytes")
         << utf8 << QByteArray("\xEF\xB7\x90") << units({ 0xDCEF, 0xDCB7, 0xDC90 })
         << QByteArray("\xEF\xB7\x90");
@@ -201,7 +206,7 @@ void TestTextCodec::decodesWholeBytes_data()
 
     const QByteArray latin2("ISO-8859-2");
     QTest::newRow("ISO-8859-2 letters") << latin2 << QByteArray("\xB1\xE6\xEA\xB3\xBF")
-                                        << u"ąćęłż"_qs << QByteArray("\xB1\xE6\xEA\xB3\xBF");
+                                        << u"ąćęłż"_s << QByteArray("\xB1\xE6\xEA\xB3\xBF");
     QTest::newRow("ISO-8859-2 zero byte and CR")
         << latin2 << QByteArray("\0\r", 2) << units({ 0xDC00, '\n' }) << QByteArray("\0\r\n", 3);
     QTest::newRow("ISO-8859-2 upper controls")
@@ -211,12 +216,12 @@ void TestTextCodec::decodesWholeBytes_data()
 
     const QByteArray cp1250("windows-1250");
     QTest::newRow("windows-1250 letters")
-        << cp1250 << QByteArray("\xB9\x9C\x9F\x80") << u"ąśź€"_qs << QByteArray("\xB9\x9C\x9F\x80");
+        << cp1250 << QByteArray("\xB9\x9C\x9F\x80") << u"ąśź€"_s << QByteArray("\xB9\x9C\x9F\x80");
     QTest::newRow("windows-1250 undefined bytes")
         << cp1250 << QByteArray("\x81\x83\x88\x90\x98")
         << units({ 0xDC81, 0xDC83, 0xDC88, 0xDC90, 0xDC98 }) << QByteArray("\x81\x83\x88\x90\x98");
     QTest::newRow("windows-1250 line breaks")
-        << cp1250 << QByteArray("a\n\rb\r") << u"a\n\nb\n"_qs << QByteArray("a\r\n\r\nb\r\n");
+        << cp1250 << QByteArray("a\n\rb\r") << u"a\n\nb\n"_s << QByteArray("a\r\n\r\nb\r\n");
 }
 
 void TestTextCodec::decodesWholeBytes()
@@ -272,7 +277,7 @@ void TestTextCodec::refusesCharactersTheEncodingLacks_data()
     QTest::newRow("low surrogate U+DC01")
         << QByteArray("UTF-8") << units({ 0xDC01 }) << 0xDC01u << QByteArray();
     QTest::newRow("ISO-8859-2 has no euro sign")
-        << QByteArray("ISO-8859-2") << u"ą€"_qs << 0x20ACu << QByteArray("\xB1");
+        << QByteArray("ISO-8859-2") << u"ą€"_s << 0x20ACu << QByteArray("\xB1");
     QTest::newRow("ISO-8859-2 has no U+FDD0")
         << QByteArray("ISO-8859-2") << units({ 0xFDD0 }) << 0xFDD0u << QByteArray();
     QTest::newRow("ISO-8859-2 has no emoji")

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Zespół Zapiskora
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "exception.h"
 #include "fileio.h"
 #include "textcodec.h"
@@ -25,6 +28,8 @@
 #include <sys/xattr.h>
 #include <thread>
 #include <unistd.h>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -299,7 +304,7 @@ gid_t nogroupGid()
 
 QString polishText(qsizetype size)
 {
-    const QString line = u"Zażółć gęślą jaźń \U0001F600\ttab\n"_qs;
+    const QString line = u"Zażółć gęślą jaźń \U0001F600\ttab\n"_s;
     QString text;
     text.reserve(size + line.size());
     while (text.size() < size)
@@ -441,7 +446,7 @@ void TestTextFile::respectsLocksOfOtherPrograms()
     const LockHolder holder(path, lock);
     QVERIFY(holder.holds());
 
-    const Outcome outcome = attempt([&] { QCOMPARE(readText(path), u"locked\ntext"_qs); });
+    const Outcome outcome = attempt([&] { QCOMPARE(readText(path), u"locked\ntext"_s); });
 
     QCOMPARE(outcome.type, readable ? QStringLiteral("none") : QStringLiteral("EFOpenError"));
     if (!readable)
@@ -529,7 +534,7 @@ void TestTextFile::writesNewFileWithCrLf()
     QFile(reference).open(QIODevice::WriteOnly);
 
     TextFileWriter::write(
-        path, sourceOf(u"Zażółć\ngęślą\u2028jaźń\u2029\n"_qs, 3), TextCodec::utf8());
+        path, sourceOf(u"Zażółć\ngęślą\u2028jaźń\u2029\n"_s, 3), TextCodec::utf8());
 
     QCOMPARE(contentsOf(path),
         QByteArray("Za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87\r\ng\xC4\x99\xC5\x9Bl\xC4\x85\r\nja\xC5\xBA"
@@ -576,7 +581,7 @@ void TestTextFile::keepsModeAndOwner()
     QCOMPARE(::chmod(name.constData(), mode), 0);
     const struct stat before = statusOf(path);
 
-    TextFileWriter::write(path, sourceOf(u"new\ntext"_qs), TextCodec::utf8());
+    TextFileWriter::write(path, sourceOf(u"new\ntext"_s), TextCodec::utf8());
 
     const struct stat after = statusOf(path);
     QCOMPARE(contentsOf(path), QByteArray("new\r\ntext"));
@@ -639,7 +644,7 @@ void TestTextFile::keepsExtendedAttributes()
                              .arg(QString::fromLatin1(name), qt_error_string(errno))));
     QCOMPARE(statusOf(path).st_mode & 07777, mode);
 
-    TextFileWriter::write(path, sourceOf(u"new\ntext"_qs), TextCodec::utf8());
+    TextFileWriter::write(path, sourceOf(u"new\ntext"_s), TextCodec::utf8());
 
     QCOMPARE(contentsOf(path), QByteArray("new\r\ntext"));
     QByteArray kept(256, '\0');
@@ -690,7 +695,7 @@ void TestTextFile::refusesToSave()
     const Watchdog watchdog;
 
     const Outcome outcome
-        = attempt([&] { TextFileWriter::write(path, sourceOf(u"new"_qs), TextCodec::utf8()); });
+        = attempt([&] { TextFileWriter::write(path, sourceOf(u"new"_s), TextCodec::utf8()); });
 
     QCOMPARE(outcome.type, QStringLiteral("EFCreateError"));
     QCOMPARE(outcome.message,
@@ -718,7 +723,7 @@ void TestTextFile::refusesTargetLockedByAnotherProgram()
     QVERIFY(holder.holds());
 
     const Outcome outcome
-        = attempt([&] { TextFileWriter::write(path, sourceOf(u"new"_qs), TextCodec::utf8()); });
+        = attempt([&] { TextFileWriter::write(path, sourceOf(u"new"_s), TextCodec::utf8()); });
 
     QCOMPARE(outcome.type, QStringLiteral("EFCreateError"));
     QCOMPARE(outcome.message, QStringLiteral("Cannot create file ") + path);
@@ -734,7 +739,7 @@ void TestTextFile::savesHardLinkedFileInPlace()
     QCOMPARE(::link(QFile::encodeName(path).constData(), QFile::encodeName(other).constData()), 0);
     const ino_t inode = statusOf(path).st_ino;
 
-    TextFileWriter::write(path, sourceOf(u"short\nnew text"_qs), TextCodec::utf8());
+    TextFileWriter::write(path, sourceOf(u"short\nnew text"_s), TextCodec::utf8());
 
     QCOMPARE(statusOf(path).st_ino, inode);
     QCOMPARE(statusOf(other).st_ino, inode);
@@ -774,7 +779,7 @@ void TestTextFile::savesThroughSymbolicLinks()
     const QString link = dir.filePath(QStringLiteral("link.txt"));
     QVERIFY(QFile::link(linkTarget, link));
 
-    TextFileWriter::write(link, sourceOf(u"new\ntext"_qs), TextCodec::utf8());
+    TextFileWriter::write(link, sourceOf(u"new\ntext"_s), TextCodec::utf8());
 
     QVERIFY(QFileInfo(link).isSymLink());
     QCOMPARE(QFile::symLinkTarget(link), QDir(dir.path()).absoluteFilePath(linkTarget));
@@ -876,13 +881,13 @@ void TestTextFile::refusesCharactersTheEncodingLacks_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("reason");
     QTest::newRow("euro sign in ISO-8859-2")
-        << false << QByteArray("ISO-8859-2") << u"ąę\n€"_qs
+        << false << QByteArray("ISO-8859-2") << u"ąę\n€"_s
         << QStringLiteral("the character U+20AC cannot be written in the ISO-8859-2 encoding");
     QTest::newRow("euro sign in ISO-8859-2, in place")
-        << true << QByteArray("ISO-8859-2") << u"ąę\n€"_qs
+        << true << QByteArray("ISO-8859-2") << u"ąę\n€"_s
         << QStringLiteral("the character U+20AC cannot be written in the ISO-8859-2 encoding");
     QTest::newRow("lone surrogate in UTF-8")
-        << false << QByteArray("UTF-8") << u"ab"_qs + QChar(0xDC41)
+        << false << QByteArray("UTF-8") << u"ab"_s + QChar(0xDC41)
         << QStringLiteral("the character U+DC41 cannot be written in the UTF-8 encoding");
 }
 
@@ -918,7 +923,7 @@ void TestTextFile::reportsOutOfMemoryWhileSaving()
 
     const Outcome outcome = attempt([&] {
         TextFileWriter::write(path, [](const TextFileWriter::Emit &put) {
-            put(u"first piece"_qs);
+            put(u"first piece"_s);
             throw std::bad_alloc();
         });
     });
@@ -943,7 +948,7 @@ void TestTextFile::keepsOldFileOnFullDisk()
         = QString::fromUtf8(process.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
     if (lines.value(0) != u"mounted")
         QSKIP(qPrintable(
-            u"no private tmpfs here: "_qs + QString::fromUtf8(process.readAllStandardError())));
+            u"no private tmpfs here: "_s + QString::fromUtf8(process.readAllStandardError())));
 
     QCOMPARE(lines.mid(1),
         QStringList(
@@ -1002,7 +1007,7 @@ void TestTextFile::obeysPermissionsOfUnprivilegedUser()
     QVERIFY(process.waitForFinished(60000));
     const QString output = QString::fromUtf8(process.readAllStandardOutput()).trimmed();
     if (!output.startsWith(u"outcome "))
-        QSKIP(qPrintable(u"cannot run this program as nobody: "_qs
+        QSKIP(qPrintable(u"cannot run this program as nobody: "_s
             + QString::fromUtf8(process.readAllStandardError())));
 
     if (outcome == u"none") {
@@ -1159,9 +1164,9 @@ QString fullDiskScenario(const QString &folder, bool hardLinked, qsizetype textS
         QFile::remove(folder + u'/' + name);
     return QStringLiteral("%1 %2; %3")
         .arg(outcome.type, outcome.message,
-            same        ? u"folder same"_qs
-                : saved ? u"saved"_qs
-                        : u"folder changed"_qs);
+            same        ? u"folder same"_s
+                : saved ? u"saved"_s
+                        : u"folder changed"_s);
 }
 
 int fullDiskHelper(const QStringList &arguments)

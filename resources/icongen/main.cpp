@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Zespół Zapiskora
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Writes the program icon from its pixel map: zapiskor_icongen <map.txt> <out.ico> <out.png>
 
 #include "icowriter.h"

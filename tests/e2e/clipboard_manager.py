@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 Zespół Zapiskora
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """A minimal X11 clipboard manager, so tests can see the clipboard outlive its owner.
 
 When an application that owns CLIPBOARD exits, it asks the owner of the

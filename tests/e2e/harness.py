@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 Zespół Zapiskora
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """Drives the real zapiskor binary on a private X server with a window manager.
 
 Every test script builds a Desktop (Xvfb + openbox, optionally a private D-Bus

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 Zespół Zapiskora
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """Pomoc > Zapiskor informacje: a small modal window that the keyboard closes."""
 
 import unittest

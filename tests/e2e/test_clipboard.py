@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 Zespół Zapiskora
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """Copy, cut and paste through the X11 CLIPBOARD, from the Edycja menu and the context menu."""
 
 import subprocess

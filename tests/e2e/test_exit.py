@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 Zespół Zapiskora
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """Every way out ends the program at once with exit code 0, unsaved text or not."""
 
 import unittest
