@@ -2,10 +2,12 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 
 # Thin wrapper over the CMake presets: `make run` and `make test` do all the set-up.
+# Each target builds only what it needs: the program for `make`, `run` and `install`,
+# the program and the tests for `test`, the benchmarks for `bench` and `bench-smoke`.
 BUILD_DIR := build
 PREFIX ?= /usr/local
 
-.PHONY: all deps configure build run test bench install clean
+.PHONY: all deps configure build run test bench bench-smoke install clean
 
 all: build
 
@@ -21,12 +23,18 @@ build: configure
 run: build
 	./$(BUILD_DIR)/zapiskor
 
-test: build
+test: configure
+	cmake --build --preset default --target zapiskor_tests
 	cd $(BUILD_DIR) && ctest --output-on-failure
 
-bench: build
+bench: configure
 	cmake --build --preset default --target zapiskor_bench
 	./$(BUILD_DIR)/bench/zapiskor_bench --results bench/RESULTS.md
+
+# One quick pass on tiny files, so that the benchmarks keep working; measures nothing.
+bench-smoke: configure
+	cmake --build --preset default --target zapiskor_bench
+	timeout 300 ./$(BUILD_DIR)/bench/zapiskor_bench --quick
 
 install: build
 	DESTDIR=$(DESTDIR) cmake --install $(BUILD_DIR) --prefix $(PREFIX)
