@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Zespół Zapiskora
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "testfiles.h"
 #include "textcodec.h"
 #include "textdecoder.h"
 #include "textencoder.h"
@@ -50,41 +51,6 @@ QByteArray encodeInPieces(const TextCodec &codec, const QString &text, qsizetype
             return "failed";
     }
     return encoder.finish() ? bytes : "failed";
-}
-
-// What saving does to the line breaks of a file that was opened: each becomes CR LF.
-QByteArray withCrLf(const QByteArray &bytes, bool utf8)
-{
-    QByteArray out;
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const char c = bytes.at(i);
-        if (c == '\r' || c == '\n') {
-            out += "\r\n";
-            if (c == '\r' && i + 1 < bytes.size() && bytes.at(i + 1) == '\n')
-                ++i;
-        } else if (utf8 && QByteArrayView(bytes).sliced(i).startsWith("\xE2\x80")
-            && i + 2 < bytes.size() && (bytes.at(i + 2) == '\xA8' || bytes.at(i + 2) == '\xA9')) {
-            out += "\r\n";
-            i += 2;
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
-
-QByteArray randomBytes(QRandomGenerator &random, qsizetype size)
-{
-    static const QByteArray interesting[] = { "\r", "\n", "\r\n", "\xC3\xA9", "\xE2\x80\xA8",
-        "\xF0\x9F\x98\x80", "\xEF\xB7\x90", "\xEF\xBB\xBF", QByteArray(1, '\0'), "\xE2\x82" };
-    QByteArray bytes;
-    while (bytes.size() < size) {
-        if (random.bounded(3) == 0)
-            bytes += interesting[random.bounded(int(std::size(interesting)))];
-        else
-            bytes += char(random.bounded(256));
-    }
-    return bytes;
 }
 
 } // namespace
@@ -344,7 +310,7 @@ void TestTextCodec::roundTripsRandomBytes()
     const TextCodec codec = TextCodec::forName(charset);
     QRandomGenerator random(20240601);
     for (int round = 0; round < 200; ++round) {
-        const QByteArray bytes = randomBytes(random, random.bounded(1, 400));
+        const QByteArray bytes = randomBytes(random.generate(), random.bounded(1, 400));
         QList<qsizetype> cuts;
         for (qsizetype at = random.bounded(1, 8); at < bytes.size(); at += random.bounded(1, 8))
             cuts.append(at);

@@ -3,17 +3,16 @@
 
 #include "exception.h"
 #include "fileio.h"
+#include "hookguard.h"
+#include "testfiles.h"
 #include "textcodec.h"
 #include "textfilereader.h"
 #include "textfilewriter.h"
 
-#include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -60,66 +59,6 @@ template<typename Call> Outcome attempt(Call call)
     }
 }
 
-QString typeOf(const struct stat &status)
-{
-    if (S_ISREG(status.st_mode))
-        return QStringLiteral("file");
-    if (S_ISDIR(status.st_mode))
-        return QStringLiteral("folder");
-    if (S_ISLNK(status.st_mode))
-        return QStringLiteral("link");
-    if (S_ISFIFO(status.st_mode))
-        return QStringLiteral("fifo");
-    return QStringLiteral("other");
-}
-
-QByteArray contentsOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-// Everything a save may change in a folder: names, types, inodes, links, modes, owners and
-// contents.
-QStringList folderState(const QString &folder)
-{
-    QStringList state;
-    QDirIterator entries(folder,
-        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-        QDirIterator::Subdirectories);
-    while (entries.hasNext()) {
-        const QString path = entries.next();
-        struct stat status;
-        if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
-            continue;
-        QString line = QStringLiteral("%1 %2 inode=%3 links=%4 mode=%5 owner=%6:%7")
-                           .arg(QDir(folder).relativeFilePath(path), typeOf(status))
-                           .arg(status.st_ino)
-                           .arg(status.st_nlink)
-                           .arg(status.st_mode & 07777, 4, 8, QChar(u'0'))
-                           .arg(status.st_uid)
-                           .arg(status.st_gid);
-        if (S_ISREG(status.st_mode))
-            line += QStringLiteral(" size=%1 sha1=%2")
-                        .arg(status.st_size)
-                        .arg(QString::fromLatin1(
-                            QCryptographicHash::hash(contentsOf(path), QCryptographicHash::Sha1)
-                                .toHex()));
-        if (S_ISLNK(status.st_mode))
-            line += QStringLiteral(" -> ") + QFile::symLinkTarget(path);
-        state.append(line);
-    }
-    state.sort();
-    return state;
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
 struct stat statusOf(const QString &path)
 {
     struct stat status = {};
@@ -152,53 +91,6 @@ QString readText(const QString &path, const TextCodec &codec = TextCodec::utf8()
         codec);
     return text;
 }
-
-// What saving does to the line breaks of a file that was opened: each becomes CR LF.
-QByteArray withCrLf(const QByteArray &bytes, bool utf8)
-{
-    QByteArray out;
-    out.reserve(bytes.size() * 2);
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const char c = bytes.at(i);
-        if (c == '\r' || c == '\n') {
-            out += "\r\n";
-            if (c == '\r' && i + 1 < bytes.size() && bytes.at(i + 1) == '\n')
-                ++i;
-        } else if (utf8 && c == '\xE2' && i + 2 < bytes.size() && bytes.at(i + 1) == '\x80'
-            && (bytes.at(i + 2) == '\xA8' || bytes.at(i + 2) == '\xA9')) {
-            out += "\r\n";
-            i += 2;
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
-
-QByteArray randomBytes(quint32 seed, qsizetype size)
-{
-    QRandomGenerator random(seed);
-    static const QByteArray interesting[]
-        = { "\r", "\n", "\r\n", "\n\r", "\xC5\xBC", "\xE2\x80\xA8", "\xF0\x9F\x98\x80",
-              "\xEF\xB7\x91", "\xEF\xBB\xBF", QByteArray(1, '\0'), "\xE2\x82", "zapis " };
-    QByteArray bytes;
-    bytes.reserve(size + 8);
-    while (bytes.size() < size) {
-        if (random.bounded(4) == 0)
-            bytes += interesting[random.bounded(int(std::size(interesting)))];
-        else
-            bytes += char(random.bounded(256));
-    }
-    return bytes;
-}
-
-// Installs failure hooks for one test and removes them however the test ends.
-class HookGuard
-{
-public:
-    explicit HookGuard(FileIo::Hooks hooks) { FileIo::setHooks(std::move(hooks)); }
-    ~HookGuard() { FileIo::setHooks({}); }
-};
 
 // A write hook that stores limit bytes, in short writes, and then fails with error (0: the
 // call returns 0, as a device that takes no more).
@@ -367,7 +259,7 @@ void TestTextFile::readsTextInPieces()
     const QString text = polishText(3 * mebibyte);
     QByteArray bytes = text.toUtf8();
     bytes.replace("\n", "\r\n");
-    writeBytes(path, bytes);
+    QVERIFY(writeFile(path, bytes));
 
     QList<qsizetype> pieceSizes;
     const QString read = readText(path, TextCodec::utf8(), &pieceSizes);
@@ -442,7 +334,7 @@ void TestTextFile::respectsLocksOfOtherPrograms()
     QFETCH(bool, readable);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("locked.txt"));
-    writeBytes(path, "locked\r\ntext");
+    QVERIFY(writeFile(path, "locked\r\ntext"));
     const LockHolder holder(path, lock);
     QVERIFY(holder.holds());
 
@@ -457,7 +349,7 @@ void TestTextFile::holdsSharedLockWhileReading()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("shared.txt"));
-    writeBytes(path, "text");
+    QVERIFY(writeFile(path, "text"));
     QByteArray flockWhileReading;
     QByteArray fcntlWhileReading;
 
@@ -486,7 +378,7 @@ void TestTextFile::reportsReadFailurePartWay()
     QFETCH(QString, outcome);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("failing.txt"));
-    writeBytes(path, QByteArray(3 * mebibyte, 'x'));
+    QVERIFY(writeFile(path, QByteArray(3 * mebibyte, 'x')));
     auto reads = std::make_shared<int>(0);
     FileIo::Hooks hooks;
     hooks.read = [=](int fd, void *buffer, size_t size) -> ssize_t {
@@ -517,7 +409,7 @@ void TestTextFile::reportsOutOfMemoryWhileReading()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("text.txt"));
-    writeBytes(path, "text");
+    QVERIFY(writeFile(path, "text"));
 
     const Outcome outcome
         = attempt([&] { TextFileReader::read(path, [](QStringView) { throw std::bad_alloc(); }); });
@@ -548,7 +440,7 @@ void TestTextFile::writesEmptyTextAsEmptyFile()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("old.txt"));
-    writeBytes(path, "old text\r\n");
+    QVERIFY(writeFile(path, "old text\r\n"));
 
     TextFileWriter::write(path, sourceOf(QString()), TextCodec::utf8());
 
@@ -574,7 +466,7 @@ void TestTextFile::keepsModeAndOwner()
         QSKIP("giving a file to another user needs root");
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("kept.txt"));
-    writeBytes(path, "old");
+    QVERIFY(writeFile(path, "old"));
     const QByteArray name = QFile::encodeName(path);
     if (ownedByNobody)
         QCOMPARE(::chown(name.constData(), nobodyUid(), nogroupGid()), 0);
@@ -635,7 +527,7 @@ void TestTextFile::keepsExtendedAttributes()
     QFETCH(uint, mode);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("tagged.txt"));
-    writeBytes(path, "old");
+    QVERIFY(writeFile(path, "old"));
     const QByteArray file = QFile::encodeName(path);
     QCOMPARE(::chmod(file.constData(), mode), 0);
     if (::setxattr(file.constData(), name.constData(), value.constData(), size_t(value.size()), 0)
@@ -679,7 +571,7 @@ void TestTextFile::refusesToSave()
     const QString target = dir.filePath(QStringLiteral("file.txt"));
     const QByteArray targetName = QFile::encodeName(target);
     if (setup == u"read-only" || setup == u"plain")
-        writeBytes(target, "old text");
+        QVERIFY(writeFile(target, "old text"));
     if (setup == u"read-only")
         QCOMPARE(::chmod(targetName.constData(), 0444), 0);
     if (setup == u"folder")
@@ -717,7 +609,7 @@ void TestTextFile::refusesTargetLockedByAnotherProgram()
     QFETCH(QString, lock);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("locked.txt"));
-    writeBytes(path, "old text");
+    QVERIFY(writeFile(path, "old text"));
     const QStringList before = folderState(dir.path());
     const LockHolder holder(path, lock);
     QVERIFY(holder.holds());
@@ -735,7 +627,7 @@ void TestTextFile::savesHardLinkedFileInPlace()
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("a.txt"));
     const QString other = dir.filePath(QStringLiteral("b.txt"));
-    writeBytes(path, QByteArray(100000, 'o'));
+    QVERIFY(writeFile(path, QByteArray(100000, 'o')));
     QCOMPARE(::link(QFile::encodeName(path).constData(), QFile::encodeName(other).constData()), 0);
     const ino_t inode = statusOf(path).st_ino;
 
@@ -773,7 +665,7 @@ void TestTextFile::savesThroughSymbolicLinks()
     QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("sub")));
     if (pointeeExists)
-        writeBytes(dir.filePath(pointee), "old");
+        QVERIFY(writeFile(dir.filePath(pointee), "old"));
     QVERIFY(QFile::link(QStringLiteral("real.txt"), dir.filePath(QStringLiteral("sub/hop"))));
     linkTarget.replace(QStringLiteral("<dir>"), dir.path());
     const QString link = dir.filePath(QStringLiteral("link.txt"));
@@ -810,7 +702,7 @@ void TestTextFile::keepsOldFileWhenStoringFails()
     QFETCH(QString, failure);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("a.txt"));
-    writeBytes(path, QByteArray(2 * mebibyte + 5, 'o'));
+    QVERIFY(writeFile(path, QByteArray(2 * mebibyte + 5, 'o')));
     QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0640), 0);
     if (hardLinked)
         QCOMPARE(::link(QFile::encodeName(path).constData(),
@@ -857,7 +749,7 @@ void TestTextFile::completesShortWrites()
     QFETCH(bool, hardLinked);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("a.txt"));
-    writeBytes(path, "old");
+    QVERIFY(writeFile(path, "old"));
     if (hardLinked)
         QCOMPARE(::link(QFile::encodeName(path).constData(),
                      QFile::encodeName(dir.filePath(QStringLiteral("b.txt"))).constData()),
@@ -899,7 +791,7 @@ void TestTextFile::refusesCharactersTheEncodingLacks()
     QFETCH(QString, reason);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("a.txt"));
-    writeBytes(path, "old text");
+    QVERIFY(writeFile(path, "old text"));
     if (hardLinked)
         QCOMPARE(::link(QFile::encodeName(path).constData(),
                      QFile::encodeName(dir.filePath(QStringLiteral("b.txt"))).constData()),
@@ -918,7 +810,7 @@ void TestTextFile::reportsOutOfMemoryWhileSaving()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("a.txt"));
-    writeBytes(path, "old text");
+    QVERIFY(writeFile(path, "old text"));
     const QStringList before = folderState(dir.path());
 
     const Outcome outcome = attempt([&] {
@@ -990,7 +882,7 @@ void TestTextFile::obeysPermissionsOfUnprivilegedUser()
     const QString path = folder + QStringLiteral("/file.txt");
     const QByteArray name = QFile::encodeName(path);
     if (!fileOwner.isEmpty()) {
-        writeBytes(path, "old text");
+        QVERIFY(writeFile(path, "old text"));
         if (fileOwner == u"nobody")
             QCOMPARE(::chown(name.constData(), nobodyUid(), nogroupGid()), 0);
         QCOMPARE(::chmod(name.constData(), fileMode), 0);
@@ -1062,7 +954,7 @@ void TestTextFile::roundTripsGeneratedCorpus()
     QTemporaryDir dir;
     const QString original = dir.filePath(QStringLiteral("original"));
     const QString saved = dir.filePath(QStringLiteral("saved"));
-    writeBytes(original, bytes);
+    QVERIFY(writeFile(original, bytes));
 
     const QString text = readText(original, codec);
     TextFileWriter::write(saved, sourceOf(text, pieceSize), codec);
@@ -1149,7 +1041,8 @@ void fillUp(const QString &path)
 QString fullDiskScenario(const QString &folder, bool hardLinked, qsizetype textSize)
 {
     const QString path = folder + QStringLiteral("/a.txt");
-    writeBytes(path, QByteArray(64 * 1024, 'o'));
+    if (!writeFile(path, QByteArray(64 * 1024, 'o')))
+        return QStringLiteral("cannot write %1").arg(path);
     if (hardLinked)
         ::link(QFile::encodeName(path).constData(),
             QFile::encodeName(folder + QStringLiteral("/b.txt")).constData());

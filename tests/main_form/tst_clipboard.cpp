@@ -2,9 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "clipboardkeeper.h"
-#include "guardedapplication.h"
 #include "modalspy.h"
 #include "tapplication.h"
+#include "testmain.h"
 #include "tform1.h"
 #include "tmenuitem.h"
 #include "trichedit.h"
@@ -361,11 +361,6 @@ void TestClipboard::keeperFormatRoundTrip()
     QVERIFY(!truncated.formats().contains(QStringLiteral("application/x-empty")));
 }
 
-int main(int argc, char **argv)
-{
-    GuardedApplication application(argc, argv);
-    TestClipboard test;
-    return QTest::qExec(&test, argc, argv);
-}
+ZAPISKOR_TEST_MAIN(TestClipboard)
 
 #include "tst_clipboard.moc"

@@ -1,10 +1,10 @@
 // SPDX-FileCopyrightText: 2026 Zespół Zapiskora
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "guardedapplication.h"
 #include "keyboard.h"
 #include "modalspy.h"
 #include "tapplication.h"
+#include "testmain.h"
 #include "tform1.h"
 #include "topendialog.h"
 #include "tsavedialog.h"
@@ -493,11 +493,6 @@ void TestFileDialogs::everyFileTypeListsNamesWithoutPeriod()
     QCOMPARE(listed, expected);
 }
 
-int main(int argc, char **argv)
-{
-    GuardedApplication application(argc, argv);
-    TestFileDialogs test;
-    return QTest::qExec(&test, argc, argv);
-}
+ZAPISKOR_TEST_MAIN(TestFileDialogs)
 
 #include "tst_filedialogs.moc"

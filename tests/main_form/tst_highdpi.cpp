@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: 2026 Zespół Zapiskora
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "guardedapplication.h"
 #include "tapplication.h"
+#include "testmain.h"
 #include "tform1.h"
 #include "trichedit.h"
 
@@ -17,6 +17,9 @@
 class TestHighDpi : public QObject
 {
     Q_OBJECT
+
+public:
+    static void initMain() { qputenv("QT_SCALE_FACTOR", "1.25"); }
 
 private slots:
     void windowKeepsDevicePixelsWhileTextGrows();
@@ -46,12 +49,6 @@ void TestHighDpi::windowKeepsDevicePixelsWhileTextGrows()
     Form1 = nullptr;
 }
 
-int main(int argc, char **argv)
-{
-    qputenv("QT_SCALE_FACTOR", "1.25");
-    GuardedApplication application(argc, argv);
-    TestHighDpi test;
-    return QTest::qExec(&test, argc, argv);
-}
+ZAPISKOR_TEST_MAIN(TestHighDpi)
 
 #include "tst_highdpi.moc"

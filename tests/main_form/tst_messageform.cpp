@@ -1,10 +1,10 @@
 // SPDX-FileCopyrightText: 2026 Zespół Zapiskora
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "guardedapplication.h"
 #include "messageform.h"
 #include "modalspy.h"
 #include "tapplication.h"
+#include "testmain.h"
 #include "tform1.h"
 #include "tmenuitem.h"
 #include "trichedit.h"
@@ -151,11 +151,6 @@ void TestMessageForm::copiesItsTextWithCtrlC()
     QVERIFY(form.isVisible());
 }
 
-int main(int argc, char **argv)
-{
-    GuardedApplication application(argc, argv);
-    TestMessageForm test;
-    return QTest::qExec(&test, argc, argv);
-}
+ZAPISKOR_TEST_MAIN(TestMessageForm)
 
 #include "tst_messageform.moc"

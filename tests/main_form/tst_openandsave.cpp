@@ -2,10 +2,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "fileio.h"
-#include "guardedapplication.h"
+#include "hookguard.h"
 #include "keyboard.h"
 #include "modalspy.h"
 #include "tapplication.h"
+#include "testfiles.h"
+#include "testmain.h"
 #include "tform1.h"
 #include "tmenuitem.h"
 #include "topendialog.h"
@@ -15,8 +17,6 @@
 #include <QAction>
 #include <QClipboard>
 #include <QComboBox>
-#include <QCryptographicHash>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
@@ -44,67 +44,6 @@ QStringList blockTexts(const QTextDocument *document)
     return texts;
 }
 
-QByteArray contentsOf(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArrayLiteral("<unreadable>");
-    return file.readAll();
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-// Every entry under a folder with its type, mode, size and a digest of its contents.
-QStringList folderState(const QString &folder)
-{
-    QStringList state;
-    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-        QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        struct stat status;
-        if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
-            continue;
-        const QByteArray digest = S_ISREG(status.st_mode)
-            ? QCryptographicHash::hash(contentsOf(path), QCryptographicHash::Sha1).toHex()
-            : QByteArray();
-        state << QStringLiteral("%1 %2 %3 %4")
-                     .arg(path.mid(folder.size()))
-                     .arg(status.st_mode, 0, 8)
-                     .arg(qint64(status.st_size))
-                     .arg(QString::fromLatin1(digest));
-    }
-    state.sort();
-    return state;
-}
-
-// The bytes a save of an opened file writes: every line break (CR LF, CR, LF, U+2028,
-// U+2029) as CR LF, every other byte as it was.
-QByteArray withCrLf(const QByteArray &bytes)
-{
-    QByteArray out;
-    out.reserve(bytes.size() + bytes.size() / 8);
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const char c = bytes[i];
-        const bool separator = c == '\xE2' && i + 2 < bytes.size() && bytes[i + 1] == '\x80'
-            && (bytes[i + 2] == '\xA8' || bytes[i + 2] == '\xA9');
-        if (c == '\r' || c == '\n' || separator) {
-            out += "\r\n";
-            if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
-                ++i;
-            if (separator)
-                i += 2;
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
-
 // Short lines of ASCII filling exactly size bytes.
 QByteArray lines(qsizetype size)
 {
@@ -130,15 +69,6 @@ QByteArray mixedFile()
     }
     return bytes;
 }
-
-class FileIoFailure
-{
-public:
-    explicit FileIoFailure(FileIo::Hooks hooks) { FileIo::setHooks(std::move(hooks)); }
-    ~FileIoFailure() { FileIo::setHooks({}); }
-    FileIoFailure(const FileIoFailure &) = delete;
-    FileIoFailure &operator=(const FileIoFailure &) = delete;
-};
 
 // Answers the file dialogs as a person would: types a path into the name field and
 // presses Return, picks a listed file, or presses Escape. Message boxes are acknowledged.
@@ -396,7 +326,7 @@ void TestOpenAndSave::roundTripKeepsEveryByte()
     save(user);
     expectNoMessage();
     const QByteArray saved = contentsOf(path("kopia.txt"));
-    const QByteArray expected = withCrLf(bytes);
+    const QByteArray expected = withCrLf(bytes, true);
     QCOMPARE(saved.size(), expected.size());
     QVERIFY(saved == expected);
 }
@@ -421,7 +351,7 @@ void TestOpenAndSave::roundTripOfSystemTextFiles()
     user.willType(path("kopia.txt"));
     save(user);
     expectNoMessage();
-    QVERIFY(contentsOf(path("kopia.txt")) == withCrLf(contentsOf(source)));
+    QVERIFY(contentsOf(path("kopia.txt")) == withCrLf(contentsOf(source), true));
 }
 
 void TestOpenAndSave::failedOpenKeepsTextAndLimit_data()
@@ -455,7 +385,7 @@ void TestOpenAndSave::failedOpenKeepsTextAndLimit()
         }
         return ::read(fd, buffer, size);
     };
-    const FileIoFailure failure(failReadingPartWay ? hooks : FileIo::Hooks {});
+    const HookGuard failure(failReadingPartWay ? hooks : FileIo::Hooks {});
 
     DialogUser user;
     user.willType(path(name));
@@ -593,7 +523,7 @@ void TestOpenAndSave::busyCursorWhileFilesMove()
         busyWhileWriting = busyWhileWriting || busy();
         return ::write(fd, buffer, size);
     };
-    const FileIoFailure watch(hooks);
+    const HookGuard watch(hooks);
 
     DialogUser user;
     user.willType(path("wolno.txt"));
@@ -702,11 +632,6 @@ void TestOpenAndSave::cancellingTouchesNothing()
     QCOMPARE(Form1->SaveDialog1->FileName, saveName);
 }
 
-int main(int argc, char **argv)
-{
-    GuardedApplication application(argc, argv);
-    TestOpenAndSave test;
-    return QTest::qExec(&test, argc, argv);
-}
+ZAPISKOR_TEST_MAIN(TestOpenAndSave)
 
 #include "tst_openandsave.moc"

@@ -1,10 +1,10 @@
 // SPDX-FileCopyrightText: 2026 Zespół Zapiskora
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "guardedapplication.h"
 #include "keyboard.h"
 #include "modalspy.h"
 #include "tapplication.h"
+#include "testmain.h"
 #include "tform1.h"
 #include "tmainmenu.h"
 #include "tmenuitem.h"
@@ -407,11 +407,6 @@ void TestTForm1::selectionHiddenWithoutFocus()
         != p.color(QPalette::Active, QPalette::Base));
 }
 
-int main(int argc, char **argv)
-{
-    GuardedApplication application(argc, argv);
-    TestTForm1 test;
-    return QTest::qExec(&test, argc, argv);
-}
+ZAPISKOR_TEST_MAIN(TestTForm1)
 
 #include "tst_tform1.moc"

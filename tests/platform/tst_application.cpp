@@ -2,10 +2,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "exception.h"
-#include "guardedapplication.h"
 #include "modalspy.h"
 #include "startup.h"
 #include "tapplication.h"
+#include "testmain.h"
 #include "tform.h"
 #include "tmenuitem.h"
 #include "tsavedialog.h"
@@ -85,6 +85,9 @@ class TestApplication : public QObject
 {
     Q_OBJECT
 
+public:
+    static void initMain();
+
 private slots:
     void init();
     void cleanup();
@@ -107,6 +110,18 @@ private slots:
 private:
     std::unique_ptr<TApplication> m_application;
 };
+
+// Where Qt would keep its shared settings, and the temporary folder, both watched by
+// fileDialogsLeaveNoSettingsBehind: folders of the test's own, set before Qt starts.
+void TestApplication::initMain()
+{
+    static const QTemporaryDir userConfig;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(userConfig.path()));
+    static const QTemporaryDir runtime;
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    static const QTemporaryDir temporary;
+    qputenv("TMPDIR", QFile::encodeName(temporary.path()));
+}
 
 void TestApplication::init()
 {
@@ -311,19 +326,6 @@ void TestApplication::fileDialogsLeaveNoSettingsBehind()
     QCOMPARE(temporary.entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
 }
 
-int main(int argc, char **argv)
-{
-    // Where Qt would keep its shared settings, and the temporary folder, both watched
-    // by the test above.
-    QTemporaryDir userConfig;
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(userConfig.path()));
-    QTemporaryDir runtime;
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
-    QTemporaryDir temporary;
-    qputenv("TMPDIR", QFile::encodeName(temporary.path()));
-    GuardedApplication application(argc, argv);
-    TestApplication test;
-    return QTest::qExec(&test, argc, argv);
-}
+ZAPISKOR_TEST_MAIN(TestApplication)
 
 #include "tst_application.moc"
