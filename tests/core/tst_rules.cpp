@@ -7,7 +7,7 @@
 
 #include <QTest>
 
-class TestRules : public QObject
+class tst_Rules : public QObject
 {
     Q_OBJECT
 
@@ -21,7 +21,7 @@ private slots:
     void errorDisplayText();
 };
 
-void TestRules::accessKeys_data()
+void tst_Rules::accessKeys_data()
 {
     QTest::addColumn<QStringList>("captions");
     QTest::addColumn<QStringList>("expected");
@@ -54,20 +54,20 @@ void TestRules::accessKeys_data()
         << QStringList { "ab", "ba", "b" } << QStringList { "&ab", "&ba", "b" };
 }
 
-void TestRules::accessKeys()
+void tst_Rules::accessKeys()
 {
     QFETCH(QStringList, captions);
     QFETCH(QStringList, expected);
     QCOMPARE(assignAccessKeys(captions), expected);
 }
 
-void TestRules::accessKeysStayOnceGiven()
+void tst_Rules::accessKeysStayOnceGiven()
 {
     const QStringList once = assignAccessKeys({ "Kopiuj", "Wklej", "Wytnij" });
     QCOMPARE(assignAccessKeys(once), once);
 }
 
-void TestRules::applicationTitle_data()
+void tst_Rules::applicationTitle_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("title");
@@ -88,14 +88,14 @@ void TestRules::applicationTitle_data()
                                                        << "notes";
 }
 
-void TestRules::applicationTitle()
+void tst_Rules::applicationTitle()
 {
     QFETCH(QString, path);
     QFETCH(QString, title);
     QCOMPARE(applicationTitleFromPath(path), title);
 }
 
-void TestRules::errorDisplayText_data()
+void tst_Rules::errorDisplayText_data()
 {
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("shown");
@@ -130,12 +130,12 @@ void TestRules::errorDisplayText_data()
                            << "";
 }
 
-void TestRules::errorDisplayText()
+void tst_Rules::errorDisplayText()
 {
     QFETCH(QString, message);
     QFETCH(QString, shown);
     QCOMPARE(::errorDisplayText(message), shown);
 }
 
-QTEST_GUILESS_MAIN(TestRules)
+QTEST_GUILESS_MAIN(tst_Rules)
 #include "tst_rules.moc"

@@ -55,7 +55,7 @@ QByteArray encodeInPieces(const TextCodec &codec, const QString &text, qsizetype
 
 } // namespace
 
-class TestTextCodec : public QObject
+class tst_TextCodec : public QObject
 {
     Q_OBJECT
 
@@ -77,7 +77,7 @@ private slots:
     void capturesAnEightBitLocale();
 };
 
-void TestTextCodec::decodesWholeBytes_data()
+void tst_TextCodec::decodesWholeBytes_data()
 {
     QTest::addColumn<QByteArray>("charset");
     QTest::addColumn<QByteArray>("bytes");
@@ -190,7 +190,7 @@ void TestTextCodec::decodesWholeBytes_data()
         << cp1250 << QByteArray("a\n\rb\r") << u"a\n\nb\n"_s << QByteArray("a\r\n\r\nb\r\n");
 }
 
-void TestTextCodec::decodesWholeBytes()
+void tst_TextCodec::decodesWholeBytes()
 {
     QFETCH(QByteArray, charset);
     QFETCH(QByteArray, bytes);
@@ -201,7 +201,7 @@ void TestTextCodec::decodesWholeBytes()
     QCOMPARE(decodeInPieces(codec, bytes, {}), text);
 }
 
-void TestTextCodec::decodesBytesSplitAnywhere()
+void tst_TextCodec::decodesBytesSplitAnywhere()
 {
     QFETCH(QByteArray, charset);
     QFETCH(QByteArray, bytes);
@@ -216,7 +216,7 @@ void TestTextCodec::decodesBytesSplitAnywhere()
     QCOMPARE(decodeInPieces(codec, bytes, everyByte), text);
 }
 
-void TestTextCodec::encodesBack()
+void tst_TextCodec::encodesBack()
 {
     QFETCH(QByteArray, charset);
     QFETCH(QString, text);
@@ -227,7 +227,7 @@ void TestTextCodec::encodesBack()
     QCOMPARE(encodeInPieces(codec, text, 1), saved);
 }
 
-void TestTextCodec::refusesCharactersTheEncodingLacks_data()
+void tst_TextCodec::refusesCharactersTheEncodingLacks_data()
 {
     QTest::addColumn<QByteArray>("charset");
     QTest::addColumn<QString>("text");
@@ -253,7 +253,7 @@ void TestTextCodec::refusesCharactersTheEncodingLacks_data()
         << QByteArray("windows-1250") << units({ 0x81 }) << 0x81u << QByteArray();
 }
 
-void TestTextCodec::refusesCharactersTheEncodingLacks()
+void tst_TextCodec::refusesCharactersTheEncodingLacks()
 {
     QFETCH(QByteArray, charset);
     QFETCH(QString, text);
@@ -270,7 +270,7 @@ void TestTextCodec::refusesCharactersTheEncodingLacks()
 
 // Long runs take the encoder's eight-at-a-time path, single units never do: both must write
 // the same bytes, whatever mix of one-, two- and three-byte units, breaks and escapes.
-void TestTextCodec::encodesLongTextAsUnitByUnit()
+void tst_TextCodec::encodesLongTextAsUnitByUnit()
 {
     static const char16_t palette[] = { 'a', 'Z', ' ', 0x7F, '\n', '\r', 0x80, 0xF3, 0x17C, 0x142,
         0x7FF, 0x800, 0x2028, 0x2029, 0x20AC, 0xFFFD, 0xDC00, 0xDC80, 0xDCFF };
@@ -295,7 +295,7 @@ void TestTextCodec::encodesLongTextAsUnitByUnit()
     }
 }
 
-void TestTextCodec::roundTripsRandomBytes_data()
+void tst_TextCodec::roundTripsRandomBytes_data()
 {
     QTest::addColumn<QByteArray>("charset");
     QTest::newRow("UTF-8") << QByteArray("UTF-8");
@@ -303,7 +303,7 @@ void TestTextCodec::roundTripsRandomBytes_data()
     QTest::newRow("windows-1250") << QByteArray("windows-1250");
 }
 
-void TestTextCodec::roundTripsRandomBytes()
+void tst_TextCodec::roundTripsRandomBytes()
 {
     QFETCH(QByteArray, charset);
 
@@ -320,7 +320,7 @@ void TestTextCodec::roundTripsRandomBytes()
     }
 }
 
-void TestTextCodec::resolvesCharsetNames_data()
+void tst_TextCodec::resolvesCharsetNames_data()
 {
     QTest::addColumn<QByteArray>("charset");
     QTest::addColumn<QByteArray>("name");
@@ -336,7 +336,7 @@ void TestTextCodec::resolvesCharsetNames_data()
     QTest::newRow("multi-byte legacy set") << QByteArray("EUC-JP") << QByteArray("UTF-8");
 }
 
-void TestTextCodec::resolvesCharsetNames()
+void tst_TextCodec::resolvesCharsetNames()
 {
     QFETCH(QByteArray, charset);
     QFETCH(QByteArray, name);
@@ -344,7 +344,7 @@ void TestTextCodec::resolvesCharsetNames()
     QCOMPARE(TextCodec::forName(charset).name(), name);
 }
 
-void TestTextCodec::systemCodecIsUtf8UntilCaptured()
+void tst_TextCodec::systemCodecIsUtf8UntilCaptured()
 {
     QCOMPARE(TextCodec::system().name(), QByteArray("UTF-8"));
     QVERIFY(TextCodec::system().isUtf8());
@@ -352,7 +352,7 @@ void TestTextCodec::systemCodecIsUtf8UntilCaptured()
 
 // The locale is built in a child process's own folder and captured there, so that this
 // process keeps its locale.
-void TestTextCodec::capturesAnEightBitLocale()
+void tst_TextCodec::capturesAnEightBitLocale()
 {
     if (qEnvironmentVariableIsSet("ZAPISKOR_CAPTURE_LOCALE")) {
         TextCodec::captureLocale();
@@ -379,5 +379,5 @@ void TestTextCodec::capturesAnEightBitLocale()
     QVERIFY2(child.exitCode() == 0, child.readAllStandardOutput().constData());
 }
 
-QTEST_GUILESS_MAIN(TestTextCodec)
+QTEST_GUILESS_MAIN(tst_TextCodec)
 #include "tst_textcodec.moc"

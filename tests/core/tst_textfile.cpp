@@ -206,7 +206,7 @@ QString polishText(qsizetype size)
 
 } // namespace
 
-class TestTextFile : public QObject
+class tst_TextFile : public QObject
 {
     Q_OBJECT
 
@@ -252,7 +252,7 @@ private slots:
     void roundTripsSystemFiles();
 };
 
-void TestTextFile::readsTextInPieces()
+void tst_TextFile::readsTextInPieces()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("big.txt"));
@@ -271,7 +271,7 @@ void TestTextFile::readsTextInPieces()
         QVERIFY(size <= mebibyte);
 }
 
-void TestTextFile::readsFilesReportingSizeZero()
+void tst_TextFile::readsFilesReportingSizeZero()
 {
     const QString path = QStringLiteral("/proc/version");
     if (!QFile::exists(path) || statusOf(path).st_size != 0)
@@ -282,7 +282,7 @@ void TestTextFile::readsFilesReportingSizeZero()
     QCOMPARE(readText(path), QString::fromUtf8(bytes));
 }
 
-void TestTextFile::refusesToOpen_data()
+void tst_TextFile::refusesToOpen_data()
 {
     QTest::addColumn<QString>("setup");
     QTest::newRow("missing file") << QStringLiteral("missing");
@@ -292,7 +292,7 @@ void TestTextFile::refusesToOpen_data()
     QTest::newRow("device /dev/zero") << QStringLiteral("/dev/zero");
 }
 
-void TestTextFile::refusesToOpen()
+void tst_TextFile::refusesToOpen()
 {
     QFETCH(QString, setup);
     QTemporaryDir dir;
@@ -318,7 +318,7 @@ void TestTextFile::refusesToOpen()
     QCOMPARE(folderState(dir.path()), before);
 }
 
-void TestTextFile::respectsLocksOfOtherPrograms_data()
+void tst_TextFile::respectsLocksOfOtherPrograms_data()
 {
     QTest::addColumn<QString>("lock");
     QTest::addColumn<bool>("readable");
@@ -328,7 +328,7 @@ void TestTextFile::respectsLocksOfOtherPrograms_data()
     QTest::newRow("fcntl write lock") << QStringLiteral("fcntl-write") << false;
 }
 
-void TestTextFile::respectsLocksOfOtherPrograms()
+void tst_TextFile::respectsLocksOfOtherPrograms()
 {
     QFETCH(QString, lock);
     QFETCH(bool, readable);
@@ -345,7 +345,7 @@ void TestTextFile::respectsLocksOfOtherPrograms()
         QCOMPARE(outcome.message, QStringLiteral("Cannot open file ") + path);
 }
 
-void TestTextFile::holdsSharedLockWhileReading()
+void tst_TextFile::holdsSharedLockWhileReading()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("shared.txt"));
@@ -364,7 +364,7 @@ void TestTextFile::holdsSharedLockWhileReading()
     QCOMPARE(tryLockElsewhere(path, QStringLiteral("fcntl-write")), QByteArray("locked"));
 }
 
-void TestTextFile::reportsReadFailurePartWay_data()
+void tst_TextFile::reportsReadFailurePartWay_data()
 {
     QTest::addColumn<int>("error");
     QTest::addColumn<QString>("outcome");
@@ -372,7 +372,7 @@ void TestTextFile::reportsReadFailurePartWay_data()
     QTest::newRow("interrupted third read is retried") << EINTR << QStringLiteral("none");
 }
 
-void TestTextFile::reportsReadFailurePartWay()
+void tst_TextFile::reportsReadFailurePartWay()
 {
     QFETCH(int, error);
     QFETCH(QString, outcome);
@@ -405,7 +405,7 @@ void TestTextFile::reportsReadFailurePartWay()
     }
 }
 
-void TestTextFile::reportsOutOfMemoryWhileReading()
+void tst_TextFile::reportsOutOfMemoryWhileReading()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("text.txt"));
@@ -418,7 +418,7 @@ void TestTextFile::reportsOutOfMemoryWhileReading()
     QCOMPARE(outcome.message, QStringLiteral("Out of memory"));
 }
 
-void TestTextFile::writesNewFileWithCrLf()
+void tst_TextFile::writesNewFileWithCrLf()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("new.txt"));
@@ -436,7 +436,7 @@ void TestTextFile::writesNewFileWithCrLf()
         QStringList({ QStringLiteral("new.txt"), QStringLiteral("reference") }));
 }
 
-void TestTextFile::writesEmptyTextAsEmptyFile()
+void tst_TextFile::writesEmptyTextAsEmptyFile()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("old.txt"));
@@ -448,7 +448,7 @@ void TestTextFile::writesEmptyTextAsEmptyFile()
     QCOMPARE(QFileInfo(path).size(), 0);
 }
 
-void TestTextFile::keepsModeAndOwner_data()
+void tst_TextFile::keepsModeAndOwner_data()
 {
     QTest::addColumn<uint>("mode");
     QTest::addColumn<bool>("ownedByNobody");
@@ -458,7 +458,7 @@ void TestTextFile::keepsModeAndOwner_data()
     QTest::newRow("another user's file, 0664") << 0664u << true;
 }
 
-void TestTextFile::keepsModeAndOwner()
+void tst_TextFile::keepsModeAndOwner()
 {
     QFETCH(uint, mode);
     QFETCH(bool, ownedByNobody);
@@ -502,7 +502,7 @@ QByteArray accessControlList(std::initializer_list<std::array<quint32, 3>> entri
     return list;
 }
 
-void TestTextFile::keepsExtendedAttributes_data()
+void tst_TextFile::keepsExtendedAttributes_data()
 {
     QTest::addColumn<QByteArray>("name");
     QTest::addColumn<QByteArray>("value");
@@ -520,7 +520,7 @@ void TestTextFile::keepsExtendedAttributes_data()
         << 0640u;
 }
 
-void TestTextFile::keepsExtendedAttributes()
+void tst_TextFile::keepsExtendedAttributes()
 {
     QFETCH(QByteArray, name);
     QFETCH(QByteArray, value);
@@ -548,7 +548,7 @@ void TestTextFile::keepsExtendedAttributes()
         QStringList(QStringLiteral("tagged.txt")));
 }
 
-void TestTextFile::refusesToSave_data()
+void tst_TextFile::refusesToSave_data()
 {
     QTest::addColumn<QString>("setup");
     QTest::addColumn<QString>("name");
@@ -563,7 +563,7 @@ void TestTextFile::refusesToSave_data()
     QTest::newRow("loop of symbolic links") << QStringLiteral("loop") << QStringLiteral("file.txt");
 }
 
-void TestTextFile::refusesToSave()
+void tst_TextFile::refusesToSave()
 {
     QFETCH(QString, setup);
     QFETCH(QString, name);
@@ -595,7 +595,7 @@ void TestTextFile::refusesToSave()
     QCOMPARE(folderState(dir.path()), before);
 }
 
-void TestTextFile::refusesTargetLockedByAnotherProgram_data()
+void tst_TextFile::refusesTargetLockedByAnotherProgram_data()
 {
     QTest::addColumn<QString>("lock");
     QTest::newRow("flock shared") << QStringLiteral("flock-shared");
@@ -604,7 +604,7 @@ void TestTextFile::refusesTargetLockedByAnotherProgram_data()
     QTest::newRow("fcntl write lock") << QStringLiteral("fcntl-write");
 }
 
-void TestTextFile::refusesTargetLockedByAnotherProgram()
+void tst_TextFile::refusesTargetLockedByAnotherProgram()
 {
     QFETCH(QString, lock);
     QTemporaryDir dir;
@@ -622,7 +622,7 @@ void TestTextFile::refusesTargetLockedByAnotherProgram()
     QCOMPARE(folderState(dir.path()), before);
 }
 
-void TestTextFile::savesHardLinkedFileInPlace()
+void tst_TextFile::savesHardLinkedFileInPlace()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("a.txt"));
@@ -642,7 +642,7 @@ void TestTextFile::savesHardLinkedFileInPlace()
         2);
 }
 
-void TestTextFile::savesThroughSymbolicLinks_data()
+void tst_TextFile::savesThroughSymbolicLinks_data()
 {
     QTest::addColumn<QString>("linkTarget");
     QTest::addColumn<QString>("pointee");
@@ -657,7 +657,7 @@ void TestTextFile::savesThroughSymbolicLinks_data()
         << QStringLiteral("sub/new.txt") << QStringLiteral("sub/new.txt") << false;
 }
 
-void TestTextFile::savesThroughSymbolicLinks()
+void tst_TextFile::savesThroughSymbolicLinks()
 {
     QFETCH(QString, linkTarget);
     QFETCH(QString, pointee);
@@ -682,7 +682,7 @@ void TestTextFile::savesThroughSymbolicLinks()
         2);
 }
 
-void TestTextFile::keepsOldFileWhenStoringFails_data()
+void tst_TextFile::keepsOldFileWhenStoringFails_data()
 {
     QTest::addColumn<bool>("hardLinked");
     QTest::addColumn<QString>("failure");
@@ -696,7 +696,7 @@ void TestTextFile::keepsOldFileWhenStoringFails_data()
     QTest::newRow("replacement: rename fails") << false << QStringLiteral("rename");
 }
 
-void TestTextFile::keepsOldFileWhenStoringFails()
+void tst_TextFile::keepsOldFileWhenStoringFails()
 {
     QFETCH(bool, hardLinked);
     QFETCH(QString, failure);
@@ -737,14 +737,14 @@ void TestTextFile::keepsOldFileWhenStoringFails()
     QCOMPARE(folderState(dir.path()), before);
 }
 
-void TestTextFile::completesShortWrites_data()
+void tst_TextFile::completesShortWrites_data()
 {
     QTest::addColumn<bool>("hardLinked");
     QTest::newRow("replacement") << false;
     QTest::newRow("in place") << true;
 }
 
-void TestTextFile::completesShortWrites()
+void tst_TextFile::completesShortWrites()
 {
     QFETCH(bool, hardLinked);
     QTemporaryDir dir;
@@ -766,7 +766,7 @@ void TestTextFile::completesShortWrites()
     QCOMPARE(contentsOf(path), text.toUtf8().replace("\n", "\r\n"));
 }
 
-void TestTextFile::refusesCharactersTheEncodingLacks_data()
+void tst_TextFile::refusesCharactersTheEncodingLacks_data()
 {
     QTest::addColumn<bool>("hardLinked");
     QTest::addColumn<QByteArray>("charset");
@@ -783,7 +783,7 @@ void TestTextFile::refusesCharactersTheEncodingLacks_data()
         << QStringLiteral("the character U+DC41 cannot be written in the UTF-8 encoding");
 }
 
-void TestTextFile::refusesCharactersTheEncodingLacks()
+void tst_TextFile::refusesCharactersTheEncodingLacks()
 {
     QFETCH(bool, hardLinked);
     QFETCH(QByteArray, charset);
@@ -806,7 +806,7 @@ void TestTextFile::refusesCharactersTheEncodingLacks()
     QCOMPARE(folderState(dir.path()), before);
 }
 
-void TestTextFile::reportsOutOfMemoryWhileSaving()
+void tst_TextFile::reportsOutOfMemoryWhileSaving()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("a.txt"));
@@ -826,7 +826,7 @@ void TestTextFile::reportsOutOfMemoryWhileSaving()
 }
 
 // A small tmpfs of its own, mounted in a private mount namespace by the helper's wrapper.
-void TestTextFile::keepsOldFileOnFullDisk()
+void tst_TextFile::keepsOldFileOnFullDisk()
 {
     QTemporaryDir dir;
     QProcess process;
@@ -849,7 +849,7 @@ void TestTextFile::keepsOldFileOnFullDisk()
                 QStringLiteral("in place, shorter text: none ; saved") }));
 }
 
-void TestTextFile::obeysPermissionsOfUnprivilegedUser_data()
+void tst_TextFile::obeysPermissionsOfUnprivilegedUser_data()
 {
     QTest::addColumn<uint>("folderMode");
     QTest::addColumn<QString>("fileOwner");
@@ -866,7 +866,7 @@ void TestTextFile::obeysPermissionsOfUnprivilegedUser_data()
 }
 
 // The save runs in this test program started as user nobody.
-void TestTextFile::obeysPermissionsOfUnprivilegedUser()
+void tst_TextFile::obeysPermissionsOfUnprivilegedUser()
 {
     QFETCH(uint, folderMode);
     QFETCH(QString, fileOwner);
@@ -917,7 +917,7 @@ void TestTextFile::obeysPermissionsOfUnprivilegedUser()
     }
 }
 
-void TestTextFile::roundTripsGeneratedCorpus_data()
+void tst_TextFile::roundTripsGeneratedCorpus_data()
 {
     QTest::addColumn<QByteArray>("charset");
     QTest::addColumn<QByteArray>("bytes");
@@ -945,7 +945,7 @@ void TestTextFile::roundTripsGeneratedCorpus_data()
         << QByteArray("windows-1250") << randomBytes(4, 50000) << qsizetype(1000);
 }
 
-void TestTextFile::roundTripsGeneratedCorpus()
+void tst_TextFile::roundTripsGeneratedCorpus()
 {
     QFETCH(QByteArray, charset);
     QFETCH(QByteArray, bytes);
@@ -965,7 +965,7 @@ void TestTextFile::roundTripsGeneratedCorpus()
     QVERIFY(contentsOf(original) == expected);
 }
 
-void TestTextFile::roundTripsSystemFiles_data()
+void tst_TextFile::roundTripsSystemFiles_data()
 {
     QTest::addColumn<QString>("path");
     const QFileInfoList files
@@ -979,7 +979,7 @@ void TestTextFile::roundTripsSystemFiles_data()
         QTest::newRow("no system text files") << QString();
 }
 
-void TestTextFile::roundTripsSystemFiles()
+void tst_TextFile::roundTripsSystemFiles()
 {
     QFETCH(QString, path);
     if (path.isEmpty())
@@ -1095,7 +1095,7 @@ int main(int argc, char *argv[])
     if (argc > 1 && qstrcmp(argv[1], "--helper") == 0)
         return runHelper(argc, argv);
     QCoreApplication app(argc, argv);
-    TestTextFile test;
+    tst_TextFile test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);
 }

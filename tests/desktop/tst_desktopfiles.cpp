@@ -47,7 +47,7 @@ QStringList metainfoReleases()
 
 } // namespace
 
-class TestDesktopFiles : public QObject
+class tst_DesktopFiles : public QObject
 {
     Q_OBJECT
 
@@ -58,7 +58,7 @@ private slots:
     void newestReleaseIsTheProjectVersion();
 };
 
-void TestDesktopFiles::desktopEntryKey_data()
+void tst_DesktopFiles::desktopEntryKey_data()
 {
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("expected");
@@ -82,7 +82,7 @@ void TestDesktopFiles::desktopEntryKey_data()
                                               << "zapiskor";
 }
 
-void TestDesktopFiles::desktopEntryKey()
+void tst_DesktopFiles::desktopEntryKey()
 {
     QFETCH(QString, key);
     QFETCH(QString, expected);
@@ -92,7 +92,7 @@ void TestDesktopFiles::desktopEntryKey()
     QCOMPARE(keys.value(key), expected);
 }
 
-void TestDesktopFiles::desktopEntryClaimsNoFileTypes()
+void tst_DesktopFiles::desktopEntryClaimsNoFileTypes()
 {
     // The program takes no file argument, so it must not be offered for opening files.
     const QMap<QString, QString> keys = desktopEntryKeys();
@@ -100,12 +100,12 @@ void TestDesktopFiles::desktopEntryClaimsNoFileTypes()
     QVERIFY(!keys.contains(QStringLiteral("MimeType")));
 }
 
-void TestDesktopFiles::newestReleaseIsTheProjectVersion()
+void tst_DesktopFiles::newestReleaseIsTheProjectVersion()
 {
     const QStringList releases = metainfoReleases();
     QVERIFY(!releases.isEmpty());
     QCOMPARE(releases.first(), QStringLiteral(ZAPISKOR_VERSION));
 }
 
-QTEST_GUILESS_MAIN(TestDesktopFiles)
+QTEST_GUILESS_MAIN(tst_DesktopFiles)
 #include "tst_desktopfiles.moc"

@@ -67,7 +67,7 @@ QRgb colourOf(char pixel)
 
 } // namespace
 
-class TestIcon : public QObject
+class tst_Icon : public QObject
 {
     Q_OBJECT
 
@@ -85,12 +85,12 @@ private slots:
     void imageShowsThePixelMap();
 };
 
-void TestIcon::embeddedIconIsOneImageOf766Bytes()
+void tst_Icon::embeddedIconIsOneImageOf766Bytes()
 {
     QCOMPARE(embeddedBytes().size(), 766);
 }
 
-void TestIcon::headerField_data()
+void tst_Icon::headerField_data()
 {
     QTest::addColumn<int>("offset");
     QTest::addColumn<int>("width");
@@ -115,7 +115,7 @@ void TestIcon::headerField_data()
     QTest::newRow("bitmap uncompressed") << 38 << 4 << 0u;
 }
 
-void TestIcon::headerField()
+void tst_Icon::headerField()
 {
     QFETCH(int, offset);
     QFETCH(int, width);
@@ -126,7 +126,7 @@ void TestIcon::headerField()
     QCOMPARE(littleEndianAt(bytes, offset, width), expected);
 }
 
-void TestIcon::maskLeavesNoPixelTransparent()
+void tst_Icon::maskLeavesNoPixelTransparent()
 {
     const QByteArray bytes = embeddedBytes();
     QCOMPARE(bytes.size(), 766);
@@ -134,7 +134,7 @@ void TestIcon::maskLeavesNoPixelTransparent()
     QCOMPARE(mask.count('\0'), 128);
 }
 
-void TestIcon::iconLoadsAs32x32()
+void tst_Icon::iconLoadsAs32x32()
 {
     const QIcon icon(embeddedIcon);
     QVERIFY(!icon.isNull());
@@ -142,7 +142,7 @@ void TestIcon::iconLoadsAs32x32()
     QCOMPARE(loadedIcon().size(), QSize(32, 32));
 }
 
-void TestIcon::imageIsFullyOpaque()
+void tst_Icon::imageIsFullyOpaque()
 {
     const QImage image = loadedIcon();
     QVERIFY(!image.isNull());
@@ -154,7 +154,7 @@ void TestIcon::imageIsFullyOpaque()
     }
 }
 
-void TestIcon::imageUsesExactlyBlackGreyAndWhite()
+void tst_Icon::imageUsesExactlyBlackGreyAndWhite()
 {
     const QImage image = loadedIcon();
     QVERIFY(!image.isNull());
@@ -166,7 +166,7 @@ void TestIcon::imageUsesExactlyBlackGreyAndWhite()
     QCOMPARE(used, QSet<QRgb>({ black, grey, white }));
 }
 
-void TestIcon::cornerIsGrey_data()
+void tst_Icon::cornerIsGrey_data()
 {
     QTest::addColumn<QPoint>("corner");
 
@@ -176,7 +176,7 @@ void TestIcon::cornerIsGrey_data()
     QTest::newRow("bottom right") << QPoint(31, 31);
 }
 
-void TestIcon::cornerIsGrey()
+void tst_Icon::cornerIsGrey()
 {
     QFETCH(QPoint, corner);
 
@@ -185,7 +185,7 @@ void TestIcon::cornerIsGrey()
     QCOMPARE(image.pixel(corner), grey);
 }
 
-void TestIcon::imageShowsThePixelMap_data()
+void tst_Icon::imageShowsThePixelMap_data()
 {
     QTest::addColumn<QString>("path");
 
@@ -193,7 +193,7 @@ void TestIcon::imageShowsThePixelMap_data()
     QTest::newRow("theme icon") << QStringLiteral(ZAPISKOR_ICON_PNG);
 }
 
-void TestIcon::imageShowsThePixelMap()
+void tst_Icon::imageShowsThePixelMap()
 {
     QFETCH(QString, path);
 
@@ -210,5 +210,5 @@ void TestIcon::imageShowsThePixelMap()
     }
 }
 
-QTEST_MAIN(TestIcon)
+QTEST_MAIN(tst_Icon)
 #include "tst_icon.moc"

@@ -43,7 +43,7 @@ void offer(const QString &plain, const QString &html = {}, const QString &markdo
 
 } // namespace
 
-class TestClipboard : public QObject
+class tst_Clipboard : public QObject
 {
     Q_OBJECT
 
@@ -75,7 +75,7 @@ private:
     std::unique_ptr<TApplication> m_application;
 };
 
-void TestClipboard::init()
+void tst_Clipboard::init()
 {
     QGuiApplication::clipboard()->clear();
     m_application = std::make_unique<TApplication>();
@@ -83,13 +83,13 @@ void TestClipboard::init()
     Form1->show();
 }
 
-void TestClipboard::cleanup()
+void tst_Clipboard::cleanup()
 {
     m_application.reset();
     Form1 = nullptr;
 }
 
-void TestClipboard::setDocument(const QString &text, int selectionStart, int selectionEnd)
+void tst_Clipboard::setDocument(const QString &text, int selectionStart, int selectionEnd)
 {
     edit()->setPlainText(text);
     QTextCursor cursor(edit()->document());
@@ -98,7 +98,7 @@ void TestClipboard::setDocument(const QString &text, int selectionStart, int sel
     edit()->setTextCursor(cursor);
 }
 
-void TestClipboard::copyAndCut_data()
+void tst_Clipboard::copyAndCut_data()
 {
     QTest::addColumn<QString>("item");
     QTest::addColumn<QString>("text");
@@ -128,7 +128,7 @@ void TestClipboard::copyAndCut_data()
                                              << "Zażółć gęślą" << 3;
 }
 
-void TestClipboard::copyAndCut()
+void tst_Clipboard::copyAndCut()
 {
     QFETCH(QString, item);
     QFETCH(QString, text);
@@ -152,7 +152,7 @@ void TestClipboard::copyAndCut()
     QVERIFY(spy.shown().isEmpty());
 }
 
-void TestClipboard::copiedTextIsExact_data()
+void tst_Clipboard::copiedTextIsExact_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected");
@@ -168,7 +168,7 @@ void TestClipboard::copiedTextIsExact_data()
         << QString::fromUcs4(U"x\U0001F600y") << QString::fromUcs4(U"x\U0001F600y");
 }
 
-void TestClipboard::copiedTextIsExact()
+void tst_Clipboard::copiedTextIsExact()
 {
     QFETCH(QString, text);
     QFETCH(QString, expected);
@@ -179,7 +179,7 @@ void TestClipboard::copiedTextIsExact()
     QVERIFY(QGuiApplication::clipboard()->mimeData()->hasHtml());
 }
 
-void TestClipboard::paste_data()
+void tst_Clipboard::paste_data()
 {
     QTest::addColumn<int>("from");
     QTest::addColumn<int>("to");
@@ -191,7 +191,7 @@ void TestClipboard::paste_data()
     QTest::newRow("after select all") << 0 << 0 << true << "XYZ";
 }
 
-void TestClipboard::paste()
+void tst_Clipboard::paste()
 {
     QFETCH(int, from);
     QFETCH(int, to);
@@ -206,7 +206,7 @@ void TestClipboard::paste()
     QCOMPARE(documentText(edit()->document()), expected);
 }
 
-void TestClipboard::selectAllOnEmptyDocument()
+void tst_Clipboard::selectAllOnEmptyDocument()
 {
     ModalSpy spy;
     Form1->ZaznaczWszystko1->action()->trigger();
@@ -218,7 +218,7 @@ void TestClipboard::selectAllOnEmptyDocument()
     QVERIFY(spy.shown().isEmpty());
 }
 
-void TestClipboard::formattedPasteShowsFormattingAndSavesText()
+void tst_Clipboard::formattedPasteShowsFormattingAndSavesText()
 {
     setDocument(QStringLiteral("przed  po"), 6, 6);
     offer(QStringLiteral("gruby kursywa"),
@@ -249,14 +249,14 @@ void TestClipboard::formattedPasteShowsFormattingAndSavesText()
     QCOMPARE(saved.readAll(), QStringLiteral("przed gruby kursywa po").toUtf8());
 }
 
-void TestClipboard::markdownIsPastedAsText()
+void tst_Clipboard::markdownIsPastedAsText()
 {
     offer(QStringLiteral("**gruby** _x_"), {}, QStringLiteral("**gruby** _x_"));
     Form1->Wklej1->action()->trigger();
     QCOMPARE(edit()->toPlainText(), QStringLiteral("**gruby** _x_"));
 }
 
-void TestClipboard::pasteTakesInTextOnly_data()
+void tst_Clipboard::pasteTakesInTextOnly_data()
 {
     QTest::addColumn<QString>("html");
     QTest::addColumn<QString>("expected");
@@ -272,7 +272,7 @@ void TestClipboard::pasteTakesInTextOnly_data()
     QTest::newRow("object replacement character") << QStringLiteral("a\uFFFCb") << "ab";
 }
 
-void TestClipboard::pasteTakesInTextOnly()
+void tst_Clipboard::pasteTakesInTextOnly()
 {
     QFETCH(QString, html);
     QFETCH(QString, expected);
@@ -287,7 +287,7 @@ void TestClipboard::pasteTakesInTextOnly()
     }
 }
 
-void TestClipboard::structuredHtmlArrivesAsLines()
+void tst_Clipboard::structuredHtmlArrivesAsLines()
 {
     offer(QString(),
         QStringLiteral(
@@ -298,7 +298,7 @@ void TestClipboard::structuredHtmlArrivesAsLines()
     QCOMPARE(edit()->document()->rootFrame()->childFrames().size(), 0);
 }
 
-void TestClipboard::formattedPasteIsCutAtTheLimit()
+void tst_Clipboard::formattedPasteIsCutAtTheLimit()
 {
     edit()->setPlainText(QString(65530, u'x'));
     edit()->moveCursor(QTextCursor::End);
@@ -311,7 +311,7 @@ void TestClipboard::formattedPasteIsCutAtTheLimit()
     QCOMPARE(probe.charFormat().fontWeight(), int(QFont::Bold));
 }
 
-void TestClipboard::contextMenuItemsActLikeMainMenu_data()
+void tst_Clipboard::contextMenuItemsActLikeMainMenu_data()
 {
     QTest::addColumn<QString>("which");
     QTest::newRow("Kopiuj") << "copy";
@@ -320,7 +320,7 @@ void TestClipboard::contextMenuItemsActLikeMainMenu_data()
     QTest::newRow("Zaznacz wszystko") << "selectAll";
 }
 
-void TestClipboard::contextMenuItemsActLikeMainMenu()
+void tst_Clipboard::contextMenuItemsActLikeMainMenu()
 {
     QFETCH(QString, which);
     const auto run = [&](bool fromContextMenu) {
@@ -344,7 +344,7 @@ void TestClipboard::contextMenuItemsActLikeMainMenu()
     QCOMPARE(run(true), fromMainMenu);
 }
 
-void TestClipboard::keeperFormatRoundTrip()
+void tst_Clipboard::keeperFormatRoundTrip()
 {
     QMimeData original;
     original.setText(QStringLiteral("Zażółć\ngęślą"));
@@ -361,6 +361,6 @@ void TestClipboard::keeperFormatRoundTrip()
     QVERIFY(!truncated.formats().contains(QStringLiteral("application/x-empty")));
 }
 
-ZAPISKOR_TEST_MAIN(TestClipboard)
+ZAPISKOR_TEST_MAIN(tst_Clipboard)
 
 #include "tst_clipboard.moc"

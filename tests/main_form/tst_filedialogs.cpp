@@ -145,7 +145,7 @@ QStringList visibleNames(const QFileDialog &dialog)
 
 } // namespace
 
-class TestFileDialogs : public QObject
+class tst_FileDialogs : public QObject
 {
     Q_OBJECT
 
@@ -182,7 +182,7 @@ private:
     std::unique_ptr<QTemporaryDir> m_folder;
 };
 
-void TestFileDialogs::init()
+void tst_FileDialogs::init()
 {
     m_folder = std::make_unique<QTemporaryDir>();
     QVERIFY(m_folder->isValid());
@@ -193,21 +193,21 @@ void TestFileDialogs::init()
     QVERIFY(QTest::qWaitForWindowActive(Form1));
 }
 
-void TestFileDialogs::cleanup()
+void tst_FileDialogs::cleanup()
 {
     m_application.reset();
     Form1 = nullptr;
     m_folder.reset();
 }
 
-TOpenDialog *TestFileDialogs::dialogNamed(const QString &which) const
+TOpenDialog *tst_FileDialogs::dialogNamed(const QString &which) const
 {
     if (which == QLatin1String("open"))
         return Form1->OpenDialog1;
     return Form1->SaveDialog1;
 }
 
-bool TestFileDialogs::execute(TOpenDialog *dialog, const UserAnswer &answer, Shown *shown)
+bool tst_FileDialogs::execute(TOpenDialog *dialog, const UserAnswer &answer, Shown *shown)
 {
     Shown seen;
     ModalSpy spy([&](QDialog &d) { return answerLikeAPerson(d, answer, seen); });
@@ -217,7 +217,7 @@ bool TestFileDialogs::execute(TOpenDialog *dialog, const UserAnswer &answer, Sho
     return confirmed;
 }
 
-void TestFileDialogs::typeListShowsEachDescriptionAsGiven_data()
+void tst_FileDialogs::typeListShowsEachDescriptionAsGiven_data()
 {
     QTest::addColumn<QString>("which");
     QTest::addColumn<QStringList>("expected");
@@ -225,7 +225,7 @@ void TestFileDialogs::typeListShowsEachDescriptionAsGiven_data()
     QTest::newRow("save") << "save" << typesShownBySaveDialog;
 }
 
-void TestFileDialogs::typeListShowsEachDescriptionAsGiven()
+void tst_FileDialogs::typeListShowsEachDescriptionAsGiven()
 {
     QFETCH(QString, which);
     QFETCH(QStringList, expected);
@@ -236,7 +236,7 @@ void TestFileDialogs::typeListShowsEachDescriptionAsGiven()
     QCOMPARE(shown.activeNameFilters, QStringList { "*.txt" });
 }
 
-void TestFileDialogs::filterIndexPreselectsTypeAndFollowsConfirmation_data()
+void tst_FileDialogs::filterIndexPreselectsTypeAndFollowsConfirmation_data()
 {
     QTest::addColumn<QString>("which");
     QTest::addColumn<int>("filterIndex");
@@ -251,7 +251,7 @@ void TestFileDialogs::filterIndexPreselectsTypeAndFollowsConfirmation_data()
         << "open" << 12 << QStringList { "*.txt" } << -1 << 1;
 }
 
-void TestFileDialogs::filterIndexPreselectsTypeAndFollowsConfirmation()
+void tst_FileDialogs::filterIndexPreselectsTypeAndFollowsConfirmation()
 {
     QFETCH(QString, which);
     QFETCH(int, filterIndex);
@@ -267,7 +267,7 @@ void TestFileDialogs::filterIndexPreselectsTypeAndFollowsConfirmation()
     QCOMPARE(dialog->FilterIndex, expectedIndex);
 }
 
-void TestFileDialogs::defaultExtensionCompletesTypedName_data()
+void tst_FileDialogs::defaultExtensionCompletesTypedName_data()
 {
     QTest::addColumn<QString>("which");
     QTest::addColumn<QString>("typed");
@@ -287,7 +287,7 @@ void TestFileDialogs::defaultExtensionCompletesTypedName_data()
     }
 }
 
-void TestFileDialogs::defaultExtensionCompletesTypedName()
+void tst_FileDialogs::defaultExtensionCompletesTypedName()
 {
     QFETCH(QString, which);
     QFETCH(QString, typed);
@@ -298,7 +298,7 @@ void TestFileDialogs::defaultExtensionCompletesTypedName()
     QCOMPARE(dialog->FileName, m_folder->filePath(expectedName));
 }
 
-void TestFileDialogs::proposedNames()
+void tst_FileDialogs::proposedNames()
 {
     Shown shown;
     QVERIFY(!execute(Form1->SaveDialog1, { .cancel = true }, &shown));
@@ -307,7 +307,7 @@ void TestFileDialogs::proposedNames()
     QCOMPARE(shown.proposedName, QString());
 }
 
-void TestFileDialogs::untitledConfirmedAsProposedGetsExtension()
+void tst_FileDialogs::untitledConfirmedAsProposedGetsExtension()
 {
     TSaveDialog *dialog = Form1->SaveDialog1;
     QVERIFY(execute(dialog, { .folder = m_folder->path() }));
@@ -315,14 +315,14 @@ void TestFileDialogs::untitledConfirmedAsProposedGetsExtension()
     QCOMPARE(dialog->FilterIndex, 1);
 }
 
-void TestFileDialogs::cancelKeepsNameAndType_data()
+void tst_FileDialogs::cancelKeepsNameAndType_data()
 {
     QTest::addColumn<QString>("which");
     QTest::newRow("open") << "open";
     QTest::newRow("save") << "save";
 }
 
-void TestFileDialogs::cancelKeepsNameAndType()
+void tst_FileDialogs::cancelKeepsNameAndType()
 {
     QFETCH(QString, which);
     TOpenDialog *dialog = dialogNamed(which);
@@ -339,7 +339,7 @@ void TestFileDialogs::cancelKeepsNameAndType()
     QCOMPARE(dialog->FilterIndex, 5);
 }
 
-void TestFileDialogs::openDialogReturnsMissingNames_data()
+void tst_FileDialogs::openDialogReturnsMissingNames_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("expectedName");
@@ -351,7 +351,7 @@ void TestFileDialogs::openDialogReturnsMissingNames_data()
                                    << "jest.txt";
 }
 
-void TestFileDialogs::openDialogReturnsMissingNames()
+void tst_FileDialogs::openDialogReturnsMissingNames()
 {
     QFETCH(QString, typed);
     QFETCH(QString, expectedName);
@@ -363,7 +363,7 @@ void TestFileDialogs::openDialogReturnsMissingNames()
     QCOMPARE(dialog->FileName, m_folder->filePath(expectedName));
 }
 
-void TestFileDialogs::overlongNameIsReturnedAsTyped_data()
+void tst_FileDialogs::overlongNameIsReturnedAsTyped_data()
 {
     QTest::addColumn<QString>("which");
     QTest::addColumn<QString>("typed");
@@ -378,7 +378,7 @@ void TestFileDialogs::overlongNameIsReturnedAsTyped_data()
     QTest::newRow("save: folder in the path") << "save" << overlong + "/notatki.txt" << false;
 }
 
-void TestFileDialogs::overlongNameIsReturnedAsTyped()
+void tst_FileDialogs::overlongNameIsReturnedAsTyped()
 {
     QFETCH(QString, which);
     QFETCH(QString, typed);
@@ -389,7 +389,7 @@ void TestFileDialogs::overlongNameIsReturnedAsTyped()
     QCOMPARE(dialog->FileName, m_folder->filePath(typed));
 }
 
-void TestFileDialogs::eachDialogRemembersOnlyItsOwnChoice()
+void tst_FileDialogs::eachDialogRemembersOnlyItsOwnChoice()
 {
     TOpenDialog *open = Form1->OpenDialog1;
     TSaveDialog *save = Form1->SaveDialog1;
@@ -413,7 +413,7 @@ void TestFileDialogs::eachDialogRemembersOnlyItsOwnChoice()
     QCOMPARE(shown.typeRow, 5);
 }
 
-void TestFileDialogs::initialFolderAndLastName()
+void tst_FileDialogs::initialFolderAndLastName()
 {
     TOpenDialog *dialog = Form1->OpenDialog1;
     QVERIFY(QDir(m_folder->path()).mkdir(QStringLiteral("start")));
@@ -430,7 +430,7 @@ void TestFileDialogs::initialFolderAndLastName()
     QCOMPARE(dialog->FileName, m_folder->filePath(QStringLiteral("start/w startowym.txt")));
 }
 
-void TestFileDialogs::titleIsQtsOwnUnlessGiven_data()
+void tst_FileDialogs::titleIsQtsOwnUnlessGiven_data()
 {
     QTest::addColumn<QString>("which");
     QTest::addColumn<QString>("title");
@@ -442,7 +442,7 @@ void TestFileDialogs::titleIsQtsOwnUnlessGiven_data()
                                      << "Zapisz notatki";
 }
 
-void TestFileDialogs::titleIsQtsOwnUnlessGiven()
+void tst_FileDialogs::titleIsQtsOwnUnlessGiven()
 {
     QFETCH(QString, which);
     QFETCH(QString, title);
@@ -461,7 +461,7 @@ void TestFileDialogs::titleIsQtsOwnUnlessGiven()
     QCOMPARE(shown.title, plain.windowTitle());
 }
 
-void TestFileDialogs::everyFileTypeListsNamesWithoutPeriod_data()
+void tst_FileDialogs::everyFileTypeListsNamesWithoutPeriod_data()
 {
     QTest::addColumn<int>("filterIndex");
     QTest::addColumn<QStringList>("expected");
@@ -469,7 +469,7 @@ void TestFileDialogs::everyFileTypeListsNamesWithoutPeriod_data()
     QTest::newRow("text documents") << 1 << QStringList { "a.txt", "c.TXT" };
 }
 
-void TestFileDialogs::everyFileTypeListsNamesWithoutPeriod()
+void tst_FileDialogs::everyFileTypeListsNamesWithoutPeriod()
 {
     QFETCH(int, filterIndex);
     QFETCH(QStringList, expected);
@@ -493,6 +493,6 @@ void TestFileDialogs::everyFileTypeListsNamesWithoutPeriod()
     QCOMPARE(listed, expected);
 }
 
-ZAPISKOR_TEST_MAIN(TestFileDialogs)
+ZAPISKOR_TEST_MAIN(tst_FileDialogs)
 
 #include "tst_filedialogs.moc"

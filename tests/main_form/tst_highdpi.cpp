@@ -14,7 +14,7 @@
 
 // At 120 pixels per inch the window keeps its outer size in device pixels, while the
 // font and, with it, the edit area grow.
-class TestHighDpi : public QObject
+class tst_HighDpi : public QObject
 {
     Q_OBJECT
 
@@ -25,7 +25,7 @@ private slots:
     void windowKeepsDevicePixelsWhileTextGrows();
 };
 
-void TestHighDpi::windowKeepsDevicePixelsWhileTextGrows()
+void tst_HighDpi::windowKeepsDevicePixelsWhileTextGrows()
 {
     TApplication application;
     application.CreateForm(Form1);
@@ -49,6 +49,6 @@ void TestHighDpi::windowKeepsDevicePixelsWhileTextGrows()
     Form1 = nullptr;
 }
 
-ZAPISKOR_TEST_MAIN(TestHighDpi)
+ZAPISKOR_TEST_MAIN(tst_HighDpi)
 
 #include "tst_highdpi.moc"

@@ -18,7 +18,7 @@
 
 #include <memory>
 
-class TestMessageForm : public QObject
+class tst_MessageForm : public QObject
 {
     Q_OBJECT
 
@@ -37,19 +37,19 @@ private:
     std::unique_ptr<TApplication> m_application;
 };
 
-void TestMessageForm::init()
+void tst_MessageForm::init()
 {
     m_application = std::make_unique<TApplication>();
     m_application->CreateForm(Form1);
 }
 
-void TestMessageForm::cleanup()
+void tst_MessageForm::cleanup()
 {
     m_application.reset();
     Form1 = nullptr;
 }
 
-void TestMessageForm::informationCommandShowsTheText()
+void tst_MessageForm::informationCommandShowsTheText()
 {
     QString text;
     QString title;
@@ -72,7 +72,7 @@ void TestMessageForm::informationCommandShowsTheText()
     QVERIFY(title != Form1->windowTitle() && title != Form1->Copyright->Caption());
 }
 
-void TestMessageForm::windowLooksAsItShould()
+void tst_MessageForm::windowLooksAsItShould()
 {
     MessageForm form(QStringLiteral("Zapiskor\n Wersja 1.0"));
     form.show();
@@ -99,7 +99,7 @@ void TestMessageForm::windowLooksAsItShould()
     QVERIFY(qAbs(form.okButton()->geometry().center().x() - form.width() / 2) <= 1);
 }
 
-void TestMessageForm::closesBy_data()
+void tst_MessageForm::closesBy_data()
 {
     QTest::addColumn<int>("key");
     QTest::newRow("Enter") << int(Qt::Key_Return);
@@ -109,7 +109,7 @@ void TestMessageForm::closesBy_data()
     QTest::newRow("close box") << 0;
 }
 
-void TestMessageForm::closesBy()
+void tst_MessageForm::closesBy()
 {
     QFETCH(int, key);
     MessageForm form(QStringLiteral("tekst"));
@@ -122,7 +122,7 @@ void TestMessageForm::closesBy()
     QTRY_VERIFY(!form.isVisible());
 }
 
-void TestMessageForm::mainWindowTakesInputAgain()
+void tst_MessageForm::mainWindowTakesInputAgain()
 {
     Form1->show();
     Form1->activateWindow();
@@ -138,7 +138,7 @@ void TestMessageForm::mainWindowTakesInputAgain()
     QCOMPARE(Form1->RichEdit1->toPlainText(), QStringLiteral("dalej"));
 }
 
-void TestMessageForm::copiesItsTextWithCtrlC()
+void tst_MessageForm::copiesItsTextWithCtrlC()
 {
     QGuiApplication::clipboard()->clear();
     MessageForm form(QStringLiteral("Zapiskor\n Wersja 1.0"));
@@ -151,6 +151,6 @@ void TestMessageForm::copiesItsTextWithCtrlC()
     QVERIFY(form.isVisible());
 }
 
-ZAPISKOR_TEST_MAIN(TestMessageForm)
+ZAPISKOR_TEST_MAIN(tst_MessageForm)
 
 #include "tst_messageform.moc"

@@ -153,7 +153,7 @@ private:
 
 } // namespace
 
-class TestOpenAndSave : public QObject
+class tst_OpenAndSave : public QObject
 {
     Q_OBJECT
 
@@ -196,7 +196,7 @@ private:
     QList<ModalSpy::Shown> m_shown;
 };
 
-void TestOpenAndSave::init()
+void tst_OpenAndSave::init()
 {
     m_folder = std::make_unique<QTemporaryDir>();
     QVERIFY(m_folder->isValid());
@@ -208,7 +208,7 @@ void TestOpenAndSave::init()
     QVERIFY(QTest::qWaitForWindowActive(Form1));
 }
 
-void TestOpenAndSave::cleanup()
+void tst_OpenAndSave::cleanup()
 {
     m_application.reset();
     Form1 = nullptr;
@@ -218,20 +218,20 @@ void TestOpenAndSave::cleanup()
     m_folder.reset();
 }
 
-void TestOpenAndSave::runCommand(TMenuItem *item, DialogUser &user)
+void tst_OpenAndSave::runCommand(TMenuItem *item, DialogUser &user)
 {
     ModalSpy spy([&user](QDialog &dialog) { return user.answer(dialog); });
     item->action()->trigger();
     m_shown = spy.shown();
 }
 
-void TestOpenAndSave::expectNoMessage()
+void tst_OpenAndSave::expectNoMessage()
 {
     QCOMPARE(m_shown.size(), 1);
     QVERIFY(m_shown[0].fileDialog);
 }
 
-void TestOpenAndSave::openReplacesTextAndRaisesLimit()
+void tst_OpenAndSave::openReplacesTextAndRaisesLimit()
 {
     QTest::keyClicks(edit(), QStringLiteral("stary tekst"));
     QVERIFY(writeFile(path("pierwszy.txt"), "Zażółć\r\ngęślą\r\n"));
@@ -263,7 +263,7 @@ void TestOpenAndSave::openReplacesTextAndRaisesLimit()
     QCOMPARE(edit()->document()->firstBlock().text(), QStringLiteral("duży"));
 }
 
-void TestOpenAndSave::saveWritesCrLf()
+void tst_OpenAndSave::saveWritesCrLf()
 {
     QTest::keyClicks(edit(), QStringLiteral("pierwsza"));
     QTest::keyClick(edit(), Qt::Key_Return);
@@ -276,7 +276,7 @@ void TestOpenAndSave::saveWritesCrLf()
     QCOMPARE(contentsOf(path("zapis.txt")), QByteArray("pierwsza\r\n\r\ntrzecia"));
 }
 
-void TestOpenAndSave::roundTripKeepsEveryByte_data()
+void tst_OpenAndSave::roundTripKeepsEveryByte_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::newRow("CR LF") << QByteArray("jeden\r\ndwa\r\n");
@@ -314,7 +314,7 @@ void TestOpenAndSave::roundTripKeepsEveryByte_data()
     QTest::newRow("five megabytes of mixed lines") << mixedFile();
 }
 
-void TestOpenAndSave::roundTripKeepsEveryByte()
+void tst_OpenAndSave::roundTripKeepsEveryByte()
 {
     QFETCH(QByteArray, bytes);
     QVERIFY(writeFile(path("źródło.txt"), bytes));
@@ -331,7 +331,7 @@ void TestOpenAndSave::roundTripKeepsEveryByte()
     QVERIFY(saved == expected);
 }
 
-void TestOpenAndSave::roundTripOfSystemTextFiles_data()
+void tst_OpenAndSave::roundTripOfSystemTextFiles_data()
 {
     QTest::addColumn<QString>("source");
     for (const char *file : { "/usr/share/common-licenses/GPL-3", "/etc/services",
@@ -339,7 +339,7 @@ void TestOpenAndSave::roundTripOfSystemTextFiles_data()
         QTest::newRow(file) << QString::fromLatin1(file);
 }
 
-void TestOpenAndSave::roundTripOfSystemTextFiles()
+void tst_OpenAndSave::roundTripOfSystemTextFiles()
 {
     QFETCH(QString, source);
     if (!QFileInfo(source).isReadable())
@@ -354,7 +354,7 @@ void TestOpenAndSave::roundTripOfSystemTextFiles()
     QVERIFY(contentsOf(path("kopia.txt")) == withCrLf(contentsOf(source), true));
 }
 
-void TestOpenAndSave::failedOpenKeepsTextAndLimit_data()
+void tst_OpenAndSave::failedOpenKeepsTextAndLimit_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("failReadingPartWay");
@@ -365,7 +365,7 @@ void TestOpenAndSave::failedOpenKeepsTextAndLimit_data()
     QTest::newRow("name longer than allowed") << QString(300, u'n') + ".txt" << false;
 }
 
-void TestOpenAndSave::failedOpenKeepsTextAndLimit()
+void tst_OpenAndSave::failedOpenKeepsTextAndLimit()
 {
     QFETCH(QString, name);
     QFETCH(bool, failReadingPartWay);
@@ -406,7 +406,7 @@ void TestOpenAndSave::failedOpenKeepsTextAndLimit()
 
 // The dialog itself goes into a folder that is typed or picked; a folder comes back only
 // when one takes a file's place while the dialog is open.
-void TestOpenAndSave::folderReturnedByDialogIsNotOpened()
+void tst_OpenAndSave::folderReturnedByDialogIsNotOpened()
 {
     const QString folder = path("był plikiem.txt");
     QVERIFY(QDir(m_folder->path()).mkdir(QFileInfo(folder).fileName()));
@@ -424,7 +424,7 @@ void TestOpenAndSave::folderReturnedByDialogIsNotOpened()
     QCOMPARE(edit()->textLimit(), TRichEdit::defaultTextLimit);
 }
 
-void TestOpenAndSave::failedSaveLeavesFolderAsItWas_data()
+void tst_OpenAndSave::failedSaveLeavesFolderAsItWas_data()
 {
     QTest::addColumn<QString>("name");
     QTest::newRow("read-only file") << "tylko do odczytu.txt";
@@ -432,7 +432,7 @@ void TestOpenAndSave::failedSaveLeavesFolderAsItWas_data()
     QTest::newRow("name longer than allowed") << QString(300, u'n') + ".txt";
 }
 
-void TestOpenAndSave::failedSaveLeavesFolderAsItWas()
+void tst_OpenAndSave::failedSaveLeavesFolderAsItWas()
 {
     QFETCH(QString, name);
     QVERIFY(writeFile(path("tylko do odczytu.txt"), "stare\r\n"));
@@ -453,7 +453,7 @@ void TestOpenAndSave::failedSaveLeavesFolderAsItWas()
     QCOMPARE(edit()->toPlainText(), QStringLiteral("nowy tekst"));
 }
 
-void TestOpenAndSave::formattedTextIsSavedAsPlainText()
+void tst_OpenAndSave::formattedTextIsSavedAsPlainText()
 {
     QTextCharFormat bold;
     bold.setFontWeight(QFont::Bold);
@@ -470,7 +470,7 @@ void TestOpenAndSave::formattedTextIsSavedAsPlainText()
     QCOMPARE(contentsOf(path("formatowany.txt")), QByteArray("zwykły gruby\r\nczerwony koniec"));
 }
 
-void TestOpenAndSave::pastedFormattedTextIsSavedAsPlainText()
+void tst_OpenAndSave::pastedFormattedTextIsSavedAsPlainText()
 {
     auto *data = new QMimeData;
     data->setHtml(QStringLiteral("<p><b>Gruby</b> i <i>pochyły</i>&nbsp;tekst<br>dalej</p>"
@@ -491,7 +491,7 @@ void TestOpenAndSave::pastedFormattedTextIsSavedAsPlainText()
         QByteArray("Gruby i pochyły\xC2\xA0tekst\r\ndalej\r\nczerwony"));
 }
 
-void TestOpenAndSave::rtfFileShowsItsMarkup()
+void tst_OpenAndSave::rtfFileShowsItsMarkup()
 {
     const QByteArray markup = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\r\n"
                               "{\\b Gruby} tekst\\par\r\n}";
@@ -505,7 +505,7 @@ void TestOpenAndSave::rtfFileShowsItsMarkup()
             "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}", "{\\b Gruby} tekst\\par", "}" }));
 }
 
-void TestOpenAndSave::busyCursorWhileFilesMove()
+void tst_OpenAndSave::busyCursorWhileFilesMove()
 {
     QVERIFY(writeFile(path("wolno.txt"), "tekst\r\n"));
     const auto busy = [] {
@@ -535,7 +535,7 @@ void TestOpenAndSave::busyCursorWhileFilesMove()
     QVERIFY(!QGuiApplication::overrideCursor());
 }
 
-void TestOpenAndSave::longLinesWrapBetweenWordsOnly_data()
+void tst_OpenAndSave::longLinesWrapBetweenWordsOnly_data()
 {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<int>("mode");
@@ -554,7 +554,7 @@ void TestOpenAndSave::longLinesWrapBetweenWordsOnly_data()
 
 // Breaking a long run of characters anywhere takes Qt time that grows with the
 // square of its length; such a file would freeze the program for minutes.
-void TestOpenAndSave::longLinesWrapBetweenWordsOnly()
+void tst_OpenAndSave::longLinesWrapBetweenWordsOnly()
 {
     QFETCH(QByteArray, content);
     QFETCH(int, mode);
@@ -579,7 +579,7 @@ void TestOpenAndSave::longLinesWrapBetweenWordsOnly()
     QCOMPARE(int(edit()->wordWrapMode()), int(QTextOption::WordWrap));
 }
 
-void TestOpenAndSave::saveDialogStillProposesUntitledAfterOpen()
+void tst_OpenAndSave::saveDialogStillProposesUntitledAfterOpen()
 {
     QVERIFY(writeFile(path("otwarty.xml"), "<a/>"));
     DialogUser user;
@@ -592,7 +592,7 @@ void TestOpenAndSave::saveDialogStillProposesUntitledAfterOpen()
     QCOMPARE(user.proposedTypeRows(), (QList<int> { 0, 0 }));
 }
 
-void TestOpenAndSave::saveRightAfterStartWritesEmptyFile()
+void tst_OpenAndSave::saveRightAfterStartWritesEmptyFile()
 {
     DialogUser user;
     user.willType(path("pusty"));
@@ -602,14 +602,14 @@ void TestOpenAndSave::saveRightAfterStartWritesEmptyFile()
     QCOMPARE(QFileInfo(path("pusty.txt")).size(), 0);
 }
 
-void TestOpenAndSave::cancellingTouchesNothing_data()
+void tst_OpenAndSave::cancellingTouchesNothing_data()
 {
     QTest::addColumn<bool>("opening");
     QTest::newRow("open") << true;
     QTest::newRow("save") << false;
 }
 
-void TestOpenAndSave::cancellingTouchesNothing()
+void tst_OpenAndSave::cancellingTouchesNothing()
 {
     QFETCH(bool, opening);
     QVERIFY(writeFile(path("istniejący.txt"), "zawartość"));
@@ -632,6 +632,6 @@ void TestOpenAndSave::cancellingTouchesNothing()
     QCOMPARE(Form1->SaveDialog1->FileName, saveName);
 }
 
-ZAPISKOR_TEST_MAIN(TestOpenAndSave)
+ZAPISKOR_TEST_MAIN(tst_OpenAndSave)
 
 #include "tst_openandsave.moc"

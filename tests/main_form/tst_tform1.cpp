@@ -34,7 +34,7 @@ QStringList actionTexts(const std::vector<TMenuItem *> &items)
 
 } // namespace
 
-class TestTForm1 : public QObject
+class tst_TForm1 : public QObject
 {
     Q_OBJECT
 
@@ -72,27 +72,27 @@ private:
     std::unique_ptr<TApplication> m_application;
 };
 
-void TestTForm1::init()
+void tst_TForm1::init()
 {
     QGuiApplication::clipboard()->clear();
     m_application = std::make_unique<TApplication>();
     m_application->CreateForm(Form1);
 }
 
-void TestTForm1::cleanup()
+void tst_TForm1::cleanup()
 {
     m_application.reset();
     Form1 = nullptr;
 }
 
-void TestTForm1::showForm()
+void tst_TForm1::showForm()
 {
     Form1->show();
     Form1->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(Form1));
 }
 
-void TestTForm1::windowOpensAsDesigned()
+void tst_TForm1::windowOpensAsDesigned()
 {
     showForm();
     QCOMPARE(Form1->windowTitle(), QStringLiteral("Mój zapiskor"));
@@ -106,7 +106,7 @@ void TestTForm1::windowOpensAsDesigned()
     QCOMPARE(edit()->toPlainText(), QString());
 }
 
-void TestTForm1::componentsAndCaptions()
+void tst_TForm1::componentsAndCaptions()
 {
     const std::vector<TMenuItem *> bar { Form1->Edycje1, Form1->Forma1, Form1->Pomoc1 };
     QCOMPARE(Form1->Menu->items(), bar);
@@ -135,7 +135,7 @@ void TestTForm1::componentsAndCaptions()
     QCOMPARE(Form1->Copyright->Caption(), QStringLiteral("Zapiskor informacje"));
 }
 
-void TestTForm1::menuBarKeys()
+void tst_TForm1::menuBarKeys()
 {
     const QList<QAction *> actions = Form1->menuBar()->actions();
     QStringList texts;
@@ -144,7 +144,7 @@ void TestTForm1::menuBarKeys()
     QCOMPARE(texts, (QStringList { "&Plik", "&Edycja", "P&omoc" }));
 }
 
-void TestTForm1::dropDownKeysAreGivenWhenMenusOpen_data()
+void tst_TForm1::dropDownKeysAreGivenWhenMenusOpen_data()
 {
     QTest::addColumn<int>("barIndex");
     QTest::addColumn<QStringList>("captions");
@@ -154,7 +154,7 @@ void TestTForm1::dropDownKeysAreGivenWhenMenusOpen_data()
     QTest::newRow("Pomoc") << 2 << QStringList { "&Zapiskor informacje" };
 }
 
-void TestTForm1::dropDownKeysAreGivenWhenMenusOpen()
+void tst_TForm1::dropDownKeysAreGivenWhenMenusOpen()
 {
     QFETCH(int, barIndex);
     QFETCH(QStringList, captions);
@@ -169,7 +169,7 @@ void TestTForm1::dropDownKeysAreGivenWhenMenusOpen()
     barItem->menu()->close();
 }
 
-void TestTForm1::everyItemEnabledWithoutShortcut()
+void tst_TForm1::everyItemEnabledWithoutShortcut()
 {
     std::vector<TMenuItem *> all = Form1->PopupMenu1->items();
     for (TMenuItem *bar : Form1->Menu->items()) {
@@ -186,7 +186,7 @@ void TestTForm1::everyItemEnabledWithoutShortcut()
     }
 }
 
-void TestTForm1::editAreaSettings()
+void tst_TForm1::editAreaSettings()
 {
     showForm();
     QCOMPARE(edit()->geometry(), QRect(0, 0, 721, 465));
@@ -200,14 +200,14 @@ void TestTForm1::editAreaSettings()
     QVERIFY(!edit()->accessibleName().isEmpty());
 }
 
-void TestTForm1::typingGoesToEditArea()
+void tst_TForm1::typingGoesToEditArea()
 {
     showForm();
     typeText(QApplication::focusWidget(), QStringLiteral("Zażółć gęślą"));
     QCOMPARE(edit()->toPlainText(), QStringLiteral("Zażółć gęślą"));
 }
 
-void TestTForm1::enterAndShiftEnterInsertOneLineBreak()
+void tst_TForm1::enterAndShiftEnterInsertOneLineBreak()
 {
     showForm();
     QTest::keyClicks(edit(), QStringLiteral("a"));
@@ -220,7 +220,7 @@ void TestTForm1::enterAndShiftEnterInsertOneLineBreak()
     QCOMPARE(edit()->textLength(), 5);
 }
 
-void TestTForm1::tabInsertsNothingAndKeepsFocus()
+void tst_TForm1::tabInsertsNothingAndKeepsFocus()
 {
     showForm();
     QTest::keyClicks(edit(), QStringLiteral("x"));
@@ -230,7 +230,7 @@ void TestTForm1::tabInsertsNothingAndKeepsFocus()
     QCOMPARE(edit()->toPlainText(), QStringLiteral("x"));
 }
 
-void TestTForm1::textLimitHoldsForTyping_data()
+void tst_TForm1::textLimitHoldsForTyping_data()
 {
     QTest::addColumn<int>("limit");
     QTest::addColumn<int>("filled");
@@ -242,7 +242,7 @@ void TestTForm1::textLimitHoldsForTyping_data()
     QTest::newRow("raised limit") << TRichEdit::raisedTextLimit << 65536 << false << 65538;
 }
 
-void TestTForm1::textLimitHoldsForTyping()
+void tst_TForm1::textLimitHoldsForTyping()
 {
     QFETCH(int, limit);
     QFETCH(int, filled);
@@ -264,7 +264,7 @@ void TestTForm1::textLimitHoldsForTyping()
     QCOMPARE(edit()->textLength(), expectedLength + (limit > expectedLength ? 1 : 0));
 }
 
-void TestTForm1::textLimitHoldsForInputMethods()
+void tst_TForm1::textLimitHoldsForInputMethods()
 {
     showForm();
     edit()->setPlainText(QString(65533, u'a'));
@@ -277,7 +277,7 @@ void TestTForm1::textLimitHoldsForInputMethods()
     QVERIFY(edit()->toPlainText().endsWith(QStringLiteral("aźż")));
 }
 
-void TestTForm1::textLimitHoldsForPaste_data()
+void tst_TForm1::textLimitHoldsForPaste_data()
 {
     QTest::addColumn<int>("limit");
     QTest::addColumn<int>("existing");
@@ -290,7 +290,7 @@ void TestTForm1::textLimitHoldsForPaste_data()
         << TRichEdit::raisedTextLimit << 10 << 100000 << 100010;
 }
 
-void TestTForm1::textLimitHoldsForPaste()
+void tst_TForm1::textLimitHoldsForPaste()
 {
     QFETCH(int, limit);
     QFETCH(int, existing);
@@ -306,7 +306,7 @@ void TestTForm1::textLimitHoldsForPaste()
     QCOMPARE(edit()->textLength(), expectedLength);
 }
 
-void TestTForm1::contextMenuOpensWhereAsked_data()
+void tst_TForm1::contextMenuOpensWhereAsked_data()
 {
     QTest::addColumn<QString>("request");
     QTest::newRow("right click") << "mouse";
@@ -314,7 +314,7 @@ void TestTForm1::contextMenuOpensWhereAsked_data()
     QTest::newRow("Shift+F10") << "shift-f10";
 }
 
-void TestTForm1::contextMenuOpensWhereAsked()
+void tst_TForm1::contextMenuOpensWhereAsked()
 {
     QFETCH(QString, request);
     showForm();
@@ -340,7 +340,7 @@ void TestTForm1::contextMenuOpensWhereAsked()
     menu->close();
 }
 
-void TestTForm1::contextMenuHasItsOwnKeys()
+void tst_TForm1::contextMenuHasItsOwnKeys()
 {
     showForm();
     Form1->PopupMenu1->Popup(edit()->mapToGlobal(QPoint(5, 5)));
@@ -349,7 +349,7 @@ void TestTForm1::contextMenuHasItsOwnKeys()
     Form1->PopupMenu1->menu()->close();
 }
 
-void TestTForm1::uncoveredAreaOpensNoMenu()
+void tst_TForm1::uncoveredAreaOpensNoMenu()
 {
     showForm();
     Form1->resize(1000, 800);
@@ -361,7 +361,7 @@ void TestTForm1::uncoveredAreaOpensNoMenu()
     QVERIFY(!Form1->PopupMenu1->menu()->isVisible());
 }
 
-void TestTForm1::resizingKeepsEditAreaAndShowsScrollBars()
+void tst_TForm1::resizingKeepsEditAreaAndShowsScrollBars()
 {
     showForm();
     auto *scroll = qobject_cast<QScrollArea *>(Form1->centralWidget());
@@ -388,7 +388,7 @@ void TestTForm1::resizingKeepsEditAreaAndShowsScrollBars()
     QCOMPARE(edit()->geometry(), QRect(0, 0, 721, 465));
 }
 
-void TestTForm1::exitCommandTerminates()
+void tst_TForm1::exitCommandTerminates()
 {
     showForm();
     QTest::keyClicks(edit(), QStringLiteral("niezapisany tekst"));
@@ -398,7 +398,7 @@ void TestTForm1::exitCommandTerminates()
     QVERIFY(spy.shown().isEmpty());
 }
 
-void TestTForm1::selectionHiddenWithoutFocus()
+void tst_TForm1::selectionHiddenWithoutFocus()
 {
     const QPalette p = edit()->palette();
     QCOMPARE(p.color(QPalette::Inactive, QPalette::Highlight),
@@ -407,6 +407,6 @@ void TestTForm1::selectionHiddenWithoutFocus()
         != p.color(QPalette::Active, QPalette::Base));
 }
 
-ZAPISKOR_TEST_MAIN(TestTForm1)
+ZAPISKOR_TEST_MAIN(tst_TForm1)
 
 #include "tst_tform1.moc"

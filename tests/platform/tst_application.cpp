@@ -81,7 +81,7 @@ public:
 
 } // namespace
 
-class TestApplication : public QObject
+class tst_Application : public QObject
 {
     Q_OBJECT
 
@@ -113,7 +113,7 @@ private:
 
 // Where Qt would keep its shared settings, and the temporary folder, both watched by
 // fileDialogsLeaveNoSettingsBehind: folders of the test's own, set before Qt starts.
-void TestApplication::initMain()
+void tst_Application::initMain()
 {
     static const QTemporaryDir userConfig;
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(userConfig.path()));
@@ -123,24 +123,24 @@ void TestApplication::initMain()
     qputenv("TMPDIR", QFile::encodeName(temporary.path()));
 }
 
-void TestApplication::init()
+void tst_Application::init()
 {
     m_application = std::make_unique<TApplication>();
 }
 
-void TestApplication::cleanup()
+void tst_Application::cleanup()
 {
     m_application.reset();
     plainForm = nullptr;
 }
 
-void TestApplication::titleComesFromProgramFile()
+void tst_Application::titleComesFromProgramFile()
 {
     QCOMPARE(Application->Title(), QStringLiteral("tst_application"));
     QCOMPARE(QCoreApplication::applicationName(), Application->Title());
 }
 
-void TestApplication::handlerFailureReachesErrorDisplay_data()
+void tst_Application::handlerFailureReachesErrorDisplay_data()
 {
     QTest::addColumn<std::function<void()>>("fail");
     QTest::addColumn<QString>("text");
@@ -163,7 +163,7 @@ void TestApplication::handlerFailureReachesErrorDisplay_data()
         << "<b>x</b>.";
 }
 
-void TestApplication::handlerFailureReachesErrorDisplay()
+void tst_Application::handlerFailureReachesErrorDisplay()
 {
     QFETCH(std::function<void()>, fail);
     QFETCH(QString, text);
@@ -183,7 +183,7 @@ void TestApplication::handlerFailureReachesErrorDisplay()
     QCOMPARE(box.modality, Qt::ApplicationModal);
 }
 
-void TestApplication::abortIsSilent()
+void tst_Application::abortIsSilent()
 {
     ModalSpy spy;
     bool ran = false;
@@ -197,7 +197,7 @@ void TestApplication::abortIsSilent()
     QVERIFY(spy.shown().isEmpty());
 }
 
-void TestApplication::commandCanRunAgainAfterFailure()
+void tst_Application::commandCanRunAgainAfterFailure()
 {
     ModalSpy spy;
     int runs = 0;
@@ -213,7 +213,7 @@ void TestApplication::commandCanRunAgainAfterFailure()
     QCOMPARE(spy.shown().size(), 2);
 }
 
-void TestApplication::eventFailureIsCaughtByBackstop()
+void tst_Application::eventFailureIsCaughtByBackstop()
 {
     ModalSpy spy;
     ThrowingObject target;
@@ -226,14 +226,14 @@ void TestApplication::eventFailureIsCaughtByBackstop()
     QTRY_VERIFY(later);
 }
 
-void TestApplication::createFormSetsReferenceDuringConstruction()
+void tst_Application::createFormSetsReferenceDuringConstruction()
 {
     Application->CreateForm(SelfCheckingForm::reference);
     QVERIFY(SelfCheckingForm::sawItself);
     QCOMPARE(Application->MainForm(), SelfCheckingForm::reference);
 }
 
-void TestApplication::startupFailureIsShownAndEndsWithZero_data()
+void tst_Application::startupFailureIsShownAndEndsWithZero_data()
 {
     QTest::addColumn<bool>("programFailure");
     QTest::addColumn<QString>("text");
@@ -241,7 +241,7 @@ void TestApplication::startupFailureIsShownAndEndsWithZero_data()
     QTest::newRow("foreign failure") << false << "";
 }
 
-void TestApplication::startupFailureIsShownAndEndsWithZero()
+void tst_Application::startupFailureIsShownAndEndsWithZero()
 {
     QFETCH(bool, programFailure);
     QFETCH(QString, text);
@@ -266,7 +266,7 @@ void TestApplication::startupFailureIsShownAndEndsWithZero()
             QApplication::topLevelWidgets().cend(), [](QWidget *w) { return w->isVisible(); }));
 }
 
-void TestApplication::runAppliesShowRequest_data()
+void tst_Application::runAppliesShowRequest_data()
 {
     QTest::addColumn<int>("request");
     QTest::addColumn<int>("state");
@@ -276,7 +276,7 @@ void TestApplication::runAppliesShowRequest_data()
     QTest::newRow("normal") << 1 << int(Qt::WindowNoState);
 }
 
-void TestApplication::runAppliesShowRequest()
+void tst_Application::runAppliesShowRequest()
 {
     QFETCH(int, request);
     QFETCH(int, state);
@@ -290,13 +290,13 @@ void TestApplication::runAppliesShowRequest()
     QCOMPARE(int(plainForm->windowState()), state);
 }
 
-void TestApplication::runReturnsAtOnceWithoutMainForm()
+void tst_Application::runReturnsAtOnceWithoutMainForm()
 {
     Application->Run();
     QVERIFY(!Application->MainForm());
 }
 
-void TestApplication::closingMainFormTerminates()
+void tst_Application::closingMainFormTerminates()
 {
     Application->CreateForm(plainForm);
     plainForm->show();
@@ -306,7 +306,7 @@ void TestApplication::closingMainFormTerminates()
     QTRY_VERIFY(Application->Terminated());
 }
 
-void TestApplication::fileDialogsLeaveNoSettingsBehind()
+void tst_Application::fileDialogsLeaveNoSettingsBehind()
 {
     const QDir userConfig(qEnvironmentVariable("XDG_CONFIG_HOME"));
     ModalSpy spy([](QDialog &dialog) {
@@ -326,6 +326,6 @@ void TestApplication::fileDialogsLeaveNoSettingsBehind()
     QCOMPARE(temporary.entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
 }
 
-ZAPISKOR_TEST_MAIN(TestApplication)
+ZAPISKOR_TEST_MAIN(tst_Application)
 
 #include "tst_application.moc"

@@ -53,7 +53,7 @@ void removeBetween(QTextDocument &document, int from, int to)
 
 } // namespace
 
-class TestDocumentText : public QObject
+class tst_DocumentText : public QObject
 {
     Q_OBJECT
 
@@ -63,7 +63,7 @@ private slots:
     void runsFollowManyEdits();
 };
 
-void TestDocumentText::runsSpellTheDocument_data()
+void tst_DocumentText::runsSpellTheDocument_data()
 {
     QTest::addColumn<Edit>("edit");
     QTest::addColumn<QString>("expected");
@@ -109,7 +109,7 @@ void TestDocumentText::runsSpellTheDocument_data()
     }) << QString::fromUtf16(u"\U0001F600\U0001F601x\xDC80\u2029\xDC00");
 }
 
-void TestDocumentText::runsSpellTheDocument()
+void tst_DocumentText::runsSpellTheDocument()
 {
     QFETCH(Edit, edit);
     QFETCH(QString, expected);
@@ -124,7 +124,7 @@ void TestDocumentText::runsSpellTheDocument()
 
 // Typing, deleting, formatting, undoing and dropping the undo history (which lets Qt compact
 // its storage) in a random order: the runs must spell the document after each step.
-void TestDocumentText::runsFollowManyEdits()
+void tst_DocumentText::runsFollowManyEdits()
 {
     QTextDocument document;
     QRandomGenerator random(20261215);
@@ -166,6 +166,6 @@ void TestDocumentText::runsFollowManyEdits()
     }
 }
 
-QTEST_MAIN(TestDocumentText)
+QTEST_MAIN(tst_DocumentText)
 
 #include "tst_documenttext.moc"
