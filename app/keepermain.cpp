@@ -2,10 +2,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // The clipboard keeper: started by the editor as it ends, with the clipboard's
-// content on standard input. It owns the desktop's clipboard until another program
-// takes it, then ends.
+// content on standard input. It holds the desktop's clipboard until another program
+// takes it, then ends: on X11 itself, on Wayland as wl-copy.
 
 #include "clipboardkeeper.h"
+#include "keeperroute.h"
+#include "wlcopy.h"
 
 #include <QClipboard>
 #include <QFile>
@@ -14,21 +16,21 @@
 
 #include <cstdio>
 
-int main(int argc, char **argv)
+namespace {
+
+QByteArray standardInput()
 {
-    QByteArray content;
-    {
-        QFile input;
-        if (input.open(stdin, QIODevice::ReadOnly))
-            content = input.readAll();
-    }
+    QFile input;
+    if (!input.open(stdin, QIODevice::ReadOnly))
+        return {};
+    return input.readAll();
+}
+
+int holdX11Clipboard(int argc, char **argv, QMimeData *data)
+{
+    // The session has no Wayland compositor; Qt must not look for one.
+    qputenv("QT_QPA_PLATFORM", "xcb");
     QGuiApplication application(argc, argv);
-    auto *data = new QMimeData;
-    ClipboardKeeper::deserialize(content, *data);
-    if (data->formats().isEmpty()) {
-        delete data;
-        return 0;
-    }
     QClipboard *clipboard = QGuiApplication::clipboard();
     clipboard->setMimeData(data);
     QObject::connect(
@@ -37,4 +39,29 @@ int main(int argc, char **argv)
                 QCoreApplication::quit();
         });
     return application.exec();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    auto *data = new QMimeData;
+    ClipboardKeeper::deserialize(standardInput(), *data);
+    if (data->formats().isEmpty()) {
+        delete data;
+        return 0;
+    }
+    switch (KeeperRoute::forThisSession()) {
+    case KeeperRoute::X11Selection:
+        return holdX11Clipboard(argc, argv, data);
+    case KeeperRoute::WaylandDataControl:
+        if (data->hasText())
+            WlCopy::replaceThisProcess(data->text().toUtf8());
+        break;
+    case KeeperRoute::WaylandCompositor:
+    case KeeperRoute::NoDesktop:
+        break;
+    }
+    delete data;
+    return 0;
 }

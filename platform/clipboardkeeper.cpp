@@ -72,8 +72,11 @@ void spawnKeeper(const QString &program, const QByteArray &content)
 
 void ClipboardKeeper::handOverIfOwned()
 {
-    // Only an X11 clipboard outlives its owner's connection through a keeper.
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+    // Only the desktop's clipboard needs keeping: on X11 or Wayland, natively or through
+    // XWayland alike, for the keeper decides by the session. Qt's offscreen clipboard
+    // lives in this process only.
+    const QString platform = QGuiApplication::platformName();
+    if (platform != QLatin1String("xcb") && !platform.startsWith(QLatin1String("wayland")))
         return;
     QClipboard *clipboard = QGuiApplication::clipboard();
     if (!clipboard->ownsClipboard())

@@ -9,7 +9,8 @@ class QMimeData;
 
 // Keeps what the program put on the desktop's clipboard available after the program
 // has ended. A small keeper process takes the clipboard over and serves it until
-// another program takes it; a clipboard manager that runs takes it from the keeper.
+// another program takes it; a clipboard manager that runs takes it from the keeper. On
+// Wayland the keeper hands the text to wl-copy where the compositor lets it.
 class ClipboardKeeper
 {
 public:

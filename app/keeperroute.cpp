@@ -1,0 +1,30 @@
+// SPDX-FileCopyrightText: 2026 Zespół Zapiskora
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "keeperroute.h"
+
+#include "waylandglobals.h"
+
+#include <QByteArray>
+#include <QStringList>
+
+namespace {
+
+bool offersDataControl(const QStringList &globals)
+{
+    return globals.contains(QStringLiteral("ext_data_control_manager_v1"))
+        || globals.contains(QStringLiteral("zwlr_data_control_manager_v1"));
+}
+
+} // namespace
+
+KeeperRoute::Route KeeperRoute::forThisSession()
+{
+    // A Wayland session wins over its XWayland server: Wayland programs do not see what
+    // an X11 program holds after the editor has gone.
+    if (const auto globals = WaylandGlobals::advertised())
+        return offersDataControl(*globals) ? WaylandDataControl : WaylandCompositor;
+    if (!qgetenv("DISPLAY").isEmpty())
+        return X11Selection;
+    return NoDesktop;
+}
