@@ -1,0 +1,199 @@
+# SPDX-FileCopyrightText: 2026 Zespół Zapiskora
+# SPDX-License-Identifier: GPL-3.0-or-later
+
+"""The program on Wayland: natively under sway (no X server at all) and weston, and on
+XWayland under sway. Keys, menus, dialogs and the clipboard as a Wayland user has them."""
+
+import os
+import unittest
+
+import harness
+import wayland
+
+PROGRAM = harness.program_path()
+TITLE = harness.WINDOW_TITLE
+LINES = ["Pierwszy wiersz: żółć", "drugi wiersz"]
+TEXT = "\n".join(LINES)
+SIZE = (730, 521)
+
+
+class WaylandCase(unittest.TestCase):
+    def start_program(self, env=None, as_compositor_user=False):
+        self.program = wayland.WaylandProgram(self.desktop, PROGRAM, env, as_compositor_user)
+        self.addCleanup(self.program.stop)
+        self.program.start()
+        self.window = self.program.wait_for_window(TITLE)
+        return self.program
+
+    def type_lines(self, lines):
+        for index, line in enumerate(lines):
+            if index:
+                self.desktop.key("Return")
+            self.desktop.type_text(line)
+
+    def copy_all(self):
+        self.desktop.key("alt+e", "z")
+        self.desktop.key("alt+e", "k")
+
+    def wait_for_edit_text(self, expected):
+        """Shows the edit area's text the way a user would: select all, copy, paste."""
+        self.copy_all()
+        self.desktop.wait_for_clipboard(expected)
+
+    def copy_and_exit(self, lines=LINES):
+        self.type_lines(lines)
+        self.wait_for_edit_text("\n".join(lines))
+        self.desktop.key("alt+p", "w")
+        self.assertEqual(self.program.wait_for_exit(timeout=10), 0, self.program.output())
+
+    def keeper_gives_way(self):
+        """After another program copies something, no keeper of ours is left."""
+        owner = self.desktop.offer_clipboard("nowy")
+        self.addCleanup(harness.reap, owner)
+        keepers = [pid for pid in self.desktop.clipboard_servers() if pid != owner.pid]
+        harness.wait_until(lambda: not set(keepers) & set(self.desktop.clipboard_servers()),
+                           "the clipboard keeper to end")
+
+
+class NativeSwayTest(WaylandCase):
+    """sway without XWayland: no X server in the session at all."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.desktop = wayland.SwayDesktop(xwayland=False).__enter__()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.desktop.stop()
+
+    def setUp(self):
+        self.assertNotIn("DISPLAY", self.desktop.env)
+        self.folder = os.path.join(self.desktop.dir, self.id().rsplit(".", 1)[-1])
+        os.makedirs(self.folder)
+        self.start_program()
+
+    def test_window_has_title_app_id_and_designed_size(self):
+        self.assertEqual(self.window["shell"], "xdg_shell", "not a native Wayland window")
+        self.assertEqual(self.window["app_id"], wayland.APP_ID)
+        rect = self.window["window_rect"]
+        self.assertEqual((rect["width"], rect["height"]), SIZE)
+
+    def test_access_keys_open_each_menu(self):
+        # Each menu is shown working by the item its access key then picks.
+        known = {w["id"] for w in self.program.windows()}
+        with self.subTest("Plik"):
+            self.desktop.key("alt+p", "o")
+            dialog = self.program.wait_for_new_window(known)
+            self.desktop.key("Escape")
+            self.program.wait_until_gone(dialog)
+            self.program.wait_for_window(TITLE)
+        with self.subTest("Edycja"):
+            self.desktop.type_text("menu Edycja")
+            self.wait_for_edit_text("menu Edycja")
+        with self.subTest("Pomoc"):
+            self.desktop.key("alt+o", "z")
+            box = self.program.wait_for_new_window(known)
+            self.assertEqual(box["name"], "zapiskor")
+            self.desktop.key("Return")
+            self.program.wait_until_gone(box)
+
+    def choose_in_dialog(self, item_key, path):
+        known = {w["id"] for w in self.program.windows()}
+        self.desktop.key("alt+p", item_key)
+        dialog = self.program.wait_for_new_window(known)
+        self.desktop.key("ctrl+a")
+        self.desktop.type_text(path)
+        self.desktop.key("Return")
+        self.program.wait_until_gone(dialog)
+        self.program.wait_for_window(TITLE)
+
+    def test_open_and_save_through_the_dialogs(self):
+        data = "Ala ma kota.\r\n\r\nKot ma Alę — i żółty koc.\r\n".encode()
+        source = os.path.join(self.folder, "źródło.txt")
+        with open(source, "wb") as out:
+            out.write(data)
+        self.choose_in_dialog("o", source)
+        self.wait_for_edit_text(data.decode().replace("\r\n", "\n"))
+        target = os.path.join(self.folder, "kopia")
+        self.choose_in_dialog("z", target)
+        written = target + ".txt"
+
+        def saved():
+            if os.path.exists(written):
+                with open(written, "rb") as result:
+                    return result.read() == data
+            return False
+        harness.wait_until(saved, "%s to hold the opened bytes" % written)
+
+    def test_paste_takes_text_from_wl_copy(self):
+        owner = self.desktop.offer_clipboard("wklejony żółw")
+        self.addCleanup(harness.reap, owner)
+        self.desktop.type_text("Start: ")
+        self.desktop.key("alt+e", "w")
+        self.wait_for_edit_text("Start: wklejony żółw")
+
+    def test_copied_text_outlives_the_program(self):
+        self.copy_and_exit()
+        self.desktop.wait_for_clipboard(TEXT)
+        types = self.desktop.clipboard_types()
+        for mime_type in ("text/plain;charset=utf-8", "text/plain", "UTF8_STRING"):
+            self.assertIn(mime_type, types)
+            self.assertEqual(self.desktop.clipboard(mime_type), TEXT)
+        self.assertTrue(self.desktop.clipboard_servers(), "no keeper serves the clipboard")
+        self.keeper_gives_way()
+
+
+class XWaylandSwayTest(WaylandCase):
+    """The program on XWayland: its X11 clipboard must reach Wayland programs too."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.desktop = wayland.SwayDesktop(xwayland=True).__enter__()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.desktop.stop()
+
+    def test_copied_text_outlives_the_program(self):
+        self.start_program({"QT_QPA_PLATFORM": "xcb"}, as_compositor_user=True)
+        self.assertEqual(self.window["shell"], "xwayland")
+        self.assertEqual(self.window["window_properties"]["class"], "zapiskor")
+        # XWayland's keyboard has no Polish letters to type with.
+        lines = ["Pierwszy wiersz", "drugi wiersz"]
+        self.copy_and_exit(lines)
+        self.desktop.wait_for_clipboard("\n".join(lines))
+        self.assertIn("text/plain;charset=utf-8", self.desktop.clipboard_types())
+        self.keeper_gives_way()
+
+
+class WestonTest(WaylandCase):
+    """weston offers no data-control protocol but keeps plain text itself."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.desktop = wayland.WestonDesktop().__enter__()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.desktop.stop()
+
+    def test_copied_text_outlives_the_program(self):
+        self.program = wayland.WaylandProgram(self.desktop, PROGRAM)
+        self.addCleanup(self.program.stop)
+        self.program.start()
+        accessible = harness.AccessibleProgram(self.program)
+        frame = accessible.frame()
+        harness.wait_until(lambda: frame.getState().contains(harness.atspi().STATE_ACTIVE),
+                           "the main window to take the keyboard")
+        self.type_lines(LINES)
+        accessible.wait_for_edit_text(TEXT)
+        self.copy_all()
+        self.desktop.key("alt+p", "w")
+        self.assertEqual(self.program.wait_for_exit(timeout=10), 0, self.program.output())
+        self.desktop.wait_for_clipboard(TEXT)
+        self.assertEqual(self.desktop.clipboard_servers(), [],
+                         "a keeper was left although the compositor keeps the text")
+
+
+if __name__ == "__main__":
+    harness.run_tests()
