@@ -75,6 +75,11 @@ class NativeSwayTest(WaylandCase):
     def test_window_has_title_app_id_and_designed_size(self):
         self.assertEqual(self.window["shell"], "xdg_shell", "not a native Wayland window")
         self.assertEqual(self.window["app_id"], wayland.APP_ID)
+        # The desktop finds name and icon in the entry named after the app id.
+        entry = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
+                             "resources", wayland.APP_ID + ".desktop")
+        with open(entry, encoding="utf-8") as desktop_entry:
+            self.assertIn("Icon=%s\n" % wayland.APP_ID, desktop_entry.read())
         rect = self.window["window_rect"]
         self.assertEqual((rect["width"], rect["height"]), SIZE)
 
