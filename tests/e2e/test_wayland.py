@@ -174,16 +174,26 @@ class XWaylandSwayTest(WaylandCase):
 class WestonTest(WaylandCase):
     """weston offers no data-control protocol but keeps plain text itself."""
 
+    # One weston for both platforms: the accessibility bus is read from one D-Bus only.
+    PLATFORMS = {"native": {"DISPLAY": None}, "XWayland": {"QT_QPA_PLATFORM": "xcb"}}
+
     @classmethod
     def setUpClass(cls):
-        cls.desktop = wayland.WestonDesktop().__enter__()
+        cls.desktop = wayland.WestonDesktop(xwayland=True).__enter__()
 
     @classmethod
     def tearDownClass(cls):
         cls.desktop.stop()
 
     def test_copied_text_outlives_the_program(self):
-        self.program = wayland.WaylandProgram(self.desktop, PROGRAM)
+        for name, env in self.PLATFORMS.items():
+            with self.subTest(name):
+                self.copy_exit_and_paste(env)
+
+    def copy_exit_and_paste(self, env):
+        # Each run starts from a clipboard that does not hold the text already.
+        harness.reap(self.desktop.offer_clipboard("inny tekst"))
+        self.program = wayland.WaylandProgram(self.desktop, PROGRAM, env)
         self.addCleanup(self.program.stop)
         self.program.start()
         accessible = harness.AccessibleProgram(self.program)

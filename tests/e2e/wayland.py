@@ -12,6 +12,7 @@ compositor gets its own runtime folder and socket.
 import json
 import os
 import pwd
+import re
 import shutil
 import subprocess
 import tempfile
@@ -267,8 +268,9 @@ class SwayDesktop(WaylandSession):
 class WestonDesktop(WaylandSession):
     """weston's X11 backend in a private Xvfb: a compositor without data-control."""
 
-    def __init__(self):
+    def __init__(self, xwayland=False):
         super().__init__()
+        self.xwayland = xwayland
         self.x11 = None
         self._weston = None
         self.weston_window = None
@@ -283,11 +285,19 @@ class WestonDesktop(WaylandSession):
                          "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"})
         socket = "zapiskor-weston"
         weston_env = dict(self.x11.env)
-        self._weston = harness.spawn(
-            ["weston", "--backend=x11-backend.so", "--socket=" + socket, "--width=1200",
-             "--height=900", "--idle-time=0"], weston_env,
-            stdout=subprocess.DEVNULL, stderr=self._log("weston"))
+        argv = ["weston", "--backend=x11-backend.so", "--socket=" + socket, "--width=1200",
+                "--height=900", "--idle-time=0"]
+        if self.xwayland:
+            argv.append("--xwayland")
+        self._weston = harness.spawn(argv, weston_env, stdout=subprocess.DEVNULL,
+                                     stderr=self._log("weston"))
         self.env["WAYLAND_DISPLAY"] = os.path.join(weston_env["XDG_RUNTIME_DIR"], socket)
+        if self.xwayland:
+            # weston starts its X server when the first X11 program connects.
+            self.env["DISPLAY"] = harness.wait_until(
+                lambda: "".join(re.findall(r"xserver listening on display (:\d+)",
+                                           self.read_log("weston"))),
+                "weston to name its XWayland display")
 
         def window():
             if self._weston.poll() is not None:
@@ -321,6 +331,7 @@ class WaylandProgram:
     """One run of the program in a Wayland session, on the platform Qt picks."""
 
     def __init__(self, session, binary, env=None, as_compositor_user=False):
+        """env adds to the session's environment; None values remove a variable."""
         self.session = session
         self.as_compositor_user = as_compositor_user
         self.binary = binary
@@ -342,6 +353,7 @@ class WaylandProgram:
             prefix = self.session.user_prefix
             env = dict(self.session.user_env)
         env.update(self.extra_env)
+        env = {name: value for name, value in env.items() if value is not None}
         self.process = harness.spawn(prefix + [self.binary], env, cwd=env["HOME"],
                                      stdout=open(self.output_path, "wb"),
                                      stderr=subprocess.STDOUT)
