@@ -13,11 +13,9 @@ int main(int argc, char **argv)
     // Qt switches the process to a UTF-8 locale while it starts, so the encoding of
     // the user's files is read first.
     TextCodec::captureLocale();
-#ifdef ZAPISKOR_APP_ID
     // On Wayland the window's app id: desktops find the desktop entry, and with it the
     // program's name and icon, by it. X11 window classes are left as they were.
     QGuiApplication::setDesktopFileName(QStringLiteral(ZAPISKOR_APP_ID));
-#endif
     GuardedApplication qtApplication(argc, argv);
     int exitCode = 0;
     {

@@ -58,7 +58,8 @@ int TForm::logicalFromDevice(int devicePixels) const
 }
 
 // move() places the outer frame; resize() sets the inner size, so the frame the window
-// manager adds has to be taken off once it is known.
+// manager adds has to be taken off once it is known. On Wayland the compositor places
+// the window and Qt drops the position; the size holds.
 void TForm::placeOuterFrame()
 {
     if (!m_designedBounds.isValid())
