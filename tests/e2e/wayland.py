@@ -13,7 +13,6 @@ import json
 import os
 import pwd
 import re
-import shutil
 import subprocess
 import tempfile
 import time
@@ -34,8 +33,8 @@ def _compositor_privileges():
              "--clear-groups"], user.pw_uid, user.pw_gid)
 
 
-def _tool(env, argv, timeout=harness.DEFAULT_TIMEOUT, stdin=None):
-    return subprocess.run(argv, env=env, capture_output=True, timeout=timeout, input=stdin)
+def _tool(env, argv, timeout=harness.DEFAULT_TIMEOUT):
+    return subprocess.run(argv, env=env, capture_output=True, timeout=timeout)
 
 
 class WaylandSession:
@@ -413,7 +412,3 @@ class WaylandProgram:
     def wait_until_gone(self, window, timeout=harness.DEFAULT_TIMEOUT):
         harness.wait_until(lambda: all(w["id"] != window["id"] for w in self.windows()),
                            "window %r to close" % window.get("name"), timeout)
-
-
-def have_tools(*names):
-    return all(shutil.which(name) for name in names)
