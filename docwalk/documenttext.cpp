@@ -24,6 +24,18 @@ bool runsOnQtItWasBuiltWith()
 
 } // namespace
 
+QTextCharFormat DocumentText::divisionFormat()
+{
+    QTextCharFormat format;
+    format.setObjectType(divisionObjectType);
+    return format;
+}
+
+bool DocumentText::continuesPrevious(const QTextBlock &block)
+{
+    return block.position() > 0 && isDivision(block.charFormat());
+}
+
 void DocumentText::forEachRun(const QTextDocument &document, const Visit &visit)
 {
     if (runsOnQtItWasBuiltWith())
@@ -39,10 +51,29 @@ void DocumentText::forEachStoredRun(const QTextDocument &document, const Visit &
     qsizetype left = d->length() - 1;
     qsizetype runStart = 0;
     qsizetype runLength = 0;
+    // Breaks are pieces of their own; nearly all of them share one format or two.
+    int plainFormat = -1;
+    int divisionFormat = -1;
     for (auto it = d->begin(); left > 0 && it != d->end(); ++it) {
         const QTextFragmentData *const piece = *it;
         const qsizetype size = qMin<qsizetype>(piece->size_array[0], left);
         left -= size;
+        if (size == 1 && storage[piece->stringPosition] == QChar::ParagraphSeparator
+            && piece->format != plainFormat) {
+            if (piece->format != divisionFormat) {
+                if (!isDivision(d->formatCollection()->charFormat(piece->format))) {
+                    plainFormat = piece->format;
+                } else {
+                    divisionFormat = piece->format;
+                }
+            }
+            if (piece->format == divisionFormat) {
+                if (runLength > 0)
+                    visit(QStringView(storage).sliced(runStart, runLength));
+                runLength = 0;
+                continue;
+            }
+        }
         // Pieces typed or loaded one after another lie side by side in storage.
         if (runLength > 0 && runStart + runLength == piece->stringPosition) {
             runLength += size;
@@ -61,7 +92,7 @@ void DocumentText::forEachBlock(const QTextDocument &document, const Visit &visi
 {
     static const QChar separator = QChar::ParagraphSeparator;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        if (block != document.begin())
+        if (block != document.begin() && !continuesPrevious(block))
             visit(QStringView(&separator, 1));
         const QString text = block.text();
         if (!text.isEmpty())

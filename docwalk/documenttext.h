@@ -4,16 +4,31 @@
 #pragma once
 
 #include <QStringView>
+#include <QTextCharFormat>
 
 #include <functional>
 
+class QTextBlock;
 class QTextDocument;
 
 // Hands out a document's characters in order. A break between blocks comes as U+2029; the end
-// of the last block is left out.
+// of the last block is left out, and so is every division of a long line.
 class DocumentText
 {
 public:
+    // A division: a block break that the edit area put into a long line to keep every block
+    // short enough to lay out at once, which is no break of the text. It is marked in the
+    // break's own character format, as an object type: Qt's insertion routes clear the object
+    // type of the format they take from the text before the cursor, so the mark never passes
+    // to typed or pasted text or to a break the user makes, and deleting the break deletes it.
+    static QTextCharFormat divisionFormat();
+    static bool isDivision(const QTextCharFormat &format)
+    {
+        return format.objectType() == divisionObjectType;
+    }
+    // Whether the break before block is a division (false for the first block).
+    static bool continuesPrevious(const QTextBlock &block);
+
     using Visit = std::function<void(QStringView run)>;
 
     // From the document's own storage when the program runs on the Qt it was built with,
@@ -25,4 +40,7 @@ public:
     static void forEachStoredRun(const QTextDocument &document, const Visit &visit);
     // Through Qt's public API, a copy of each block at a time.
     static void forEachBlock(const QTextDocument &document, const Visit &visit);
+
+private:
+    static constexpr int divisionObjectType = QTextFormat::UserObject + 0x2029;
 };

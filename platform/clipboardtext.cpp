@@ -3,6 +3,8 @@
 
 #include "clipboardtext.h"
 
+#include "linedivision.h"
+
 #include <QMimeData>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -89,12 +91,21 @@ bool isFrameFiller(const QTextBlock &block)
         || (next.isValid() && frameOf(next) != frame);
 }
 
+// The format of the text before the cursor, without what marks a division of a long line
+// when the cursor stands after one.
+QTextCharFormat formatAt(const QTextCursor &cursor)
+{
+    QTextCharFormat format = cursor.charFormat();
+    format.clearProperty(QTextFormat::ObjectType);
+    return format;
+}
+
 void insertFormatted(QTextCursor &cursor, const QString &html, qsizetype room)
 {
     InertDocument scratch;
     scratch.setHtml(html);
     LimitedInserter inserter(cursor, room);
-    const QTextCharFormat base = cursor.charFormat();
+    const QTextCharFormat base = formatAt(cursor);
     bool firstBlock = true;
     for (QTextBlock block = scratch.begin(); block.isValid() && !inserter.full();
          block = block.next()) {
@@ -149,8 +160,21 @@ QMimeData *ClipboardText::mimeDataFor(const QTextCursor &selection)
     auto *data = new QMimeData;
     if (!selection.hasSelection())
         return data;
-    data->setText(plainTextForExport(selection.selectedText()));
-    data->setHtml(plainTextForExport(QTextDocumentFragment(selection).toHtml()));
+    if (LineDivision::divisionsBetween(
+            *selection.document(), selection.selectionStart(), selection.selectionEnd())
+        == 0) {
+        data->setText(plainTextForExport(selection.selectedText()));
+        data->setHtml(plainTextForExport(QTextDocumentFragment(selection).toHtml()));
+        return data;
+    }
+    // The divisions of a long line are no breaks: a copy of the selection without them.
+    QTextDocument scratch;
+    QTextCursor(&scratch).insertFragment(QTextDocumentFragment(selection));
+    LineDivision::joinAll(scratch);
+    QTextCursor all(&scratch);
+    all.select(QTextCursor::Document);
+    data->setText(plainTextForExport(all.selectedText()));
+    data->setHtml(plainTextForExport(QTextDocumentFragment(all).toHtml()));
     return data;
 }
 
@@ -164,5 +188,5 @@ void ClipboardText::insert(QTextCursor &cursor, const QMimeData &source, qsizety
     // text() is the plain form; a markdown form, which Qt would render, is left alone.
     QString text = source.text();
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    LimitedInserter(cursor, room).insert(text, cursor.charFormat());
+    LimitedInserter(cursor, room).insert(text, formatAt(cursor));
 }

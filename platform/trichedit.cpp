@@ -5,11 +5,14 @@
 
 #include "clipboardkeeper.h"
 #include "clipboardtext.h"
+#include "documenttext.h"
+#include "linedivision.h"
 #include "tpopupmenu.h"
 #include "tricheditstrings.h"
 
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -29,6 +32,7 @@ TRichEdit::TRichEdit(QWidget *parent)
     setTabChangesFocus(true);
     viewport()->setCursor(Qt::IBeamCursor);
     hideSelectionWithoutFocus();
+    watchDocument();
 }
 
 TRichEdit::~TRichEdit()
@@ -39,20 +43,84 @@ TRichEdit::~TRichEdit()
 
 qsizetype TRichEdit::textLength() const
 {
-    return document()->characterCount() - 1;
+    const int end = document()->characterCount() - 1;
+    return end - LineDivision::divisionsBetween(*document(), 0, end);
 }
 
-qsizetype TRichEdit::room() const
+QString TRichEdit::plainText() const
+{
+    return LineDivision::text(*document());
+}
+
+qsizetype TRichEdit::room(qsizetype wanted) const
 {
     const QTextCursor cursor = textCursor();
-    const qsizetype selected = cursor.selectionEnd() - cursor.selectionStart();
-    return qMax<qsizetype>(0, m_textLimit - (textLength() - selected));
+    const int start = cursor.selectionStart();
+    const int end = cursor.selectionEnd();
+    const int documentEnd = document()->characterCount() - 1;
+    // Counting every division as a character gives too little room, never too much.
+    const qsizetype least = m_textLimit - (documentEnd - (end - start));
+    if (least >= wanted)
+        return qMax<qsizetype>(0, least);
+    const qsizetype divisionsOutside = LineDivision::divisionsBetween(*document(), 0, documentEnd)
+        - LineDivision::divisionsBetween(*document(), start, end);
+    return qMax<qsizetype>(0, least + divisionsOutside);
 }
 
-void TRichEdit::fitWrappingTo(qsizetype longestLine)
+void TRichEdit::takeDocument(QTextDocument *document)
 {
-    setWordWrapMode(
-        longestLine > longLine ? QTextOption::WordWrap : QTextOption::WrapAtWordBoundaryOrAnywhere);
+    setDocument(document);
+    watchDocument();
+}
+
+void TRichEdit::watchDocument()
+{
+    disconnect(m_watch);
+    m_watch = connect(document(), &QTextDocument::contentsChange, this, &TRichEdit::noteChange);
+}
+
+void TRichEdit::noteChange(int position, int, int added)
+{
+    if (!m_userEdit || m_tidying)
+        return;
+    m_changeFrom = m_changeFrom < 0 ? position : qMin(m_changeFrom, position);
+    m_changeTo = qMax(m_changeTo, position + added);
+}
+
+void TRichEdit::asUserEdit(const std::function<void()> &edit)
+{
+    if (m_userEdit) {
+        edit();
+        return;
+    }
+    m_userEdit = true;
+    m_changeFrom = m_changeTo = -1;
+    struct Reset
+    {
+        bool &flag;
+        ~Reset() { flag = false; }
+    } reset { m_userEdit };
+    edit();
+    m_userEdit = false;
+    tidyAfterEdit();
+}
+
+void TRichEdit::tidyAfterEdit()
+{
+    if (m_changeFrom < 0)
+        return;
+    QTextDocument *const text = document();
+    const int to = qMin(m_changeTo, text->characterCount() - 1);
+    const int from = qMin(m_changeFrom, to);
+    m_changeFrom = m_changeTo = -1;
+    if (!LineDivision::needsTidying(*text, from, to))
+        return;
+    m_tidying = true;
+    QTextCursor cursor(text);
+    cursor.joinPreviousEditBlock();
+    LineDivision::tidy(cursor, from, to);
+    cursor.endEditBlock();
+    m_tidying = false;
 }
 
 void TRichEdit::CopyToClipboard()
@@ -62,12 +130,12 @@ void TRichEdit::CopyToClipboard()
 
 void TRichEdit::CutToClipboard()
 {
-    cut();
+    asUserEdit([this] { cut(); });
 }
 
 void TRichEdit::PasteFromClipboard()
 {
-    paste();
+    asUserEdit([this] { paste(); });
 }
 
 void TRichEdit::SelectAll()
@@ -103,6 +171,15 @@ bool insertsText(const QKeyEvent *event)
 
 void TRichEdit::keyPressEvent(QKeyEvent *event)
 {
+    if (event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo)) {
+        QPlainTextEdit::keyPressEvent(event);
+        return;
+    }
+    asUserEdit([this, event] { handleKey(event); });
+}
+
+void TRichEdit::handleKey(QKeyEvent *event)
+{
     const bool shift = event->modifiers() & Qt::ShiftModifier;
     if ((event->key() == Qt::Key_F10 && shift) || event->key() == Qt::Key_Menu) {
         openContextMenu(viewport()->mapToGlobal(QPoint(0, 0)));
@@ -118,7 +195,7 @@ void TRichEdit::keyPressEvent(QKeyEvent *event)
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if (enter || insertsText(event)) {
         const qsizetype length = enter ? 1 : event->text().size();
-        if (length > room()) {
+        if (length > room(length)) {
             event->accept();
             return;
         }
@@ -128,25 +205,64 @@ void TRichEdit::keyPressEvent(QKeyEvent *event)
         // knows one kind of line break only.
         QKeyEvent plain(event->type(), event->key(), event->modifiers() & ~Qt::ShiftModifier,
             event->text(), event->isAutoRepeat(), event->count());
-        QPlainTextEdit::keyPressEvent(&plain);
+        passKey(&plain);
         event->setAccepted(plain.isAccepted());
         return;
     }
+    passKey(event);
+}
+
+// Both ends of a division are one place in the text: a key that would only delete a
+// division deletes the character beyond it, and a move that only crossed one goes on.
+void TRichEdit::passKey(QKeyEvent *event)
+{
+    stepOverDivision(event);
+    const int before = textCursor().position();
     QPlainTextEdit::keyPressEvent(event);
+    if (m_changeFrom < 0 && onlyDivisionBetween(before, textCursor().position()))
+        QPlainTextEdit::keyPressEvent(event);
+}
+
+void TRichEdit::stepOverDivision(const QKeyEvent *event)
+{
+    QTextCursor cursor = textCursor();
+    if (cursor.hasSelection())
+        return;
+    const QTextBlock block = cursor.block();
+    if (event->key() == Qt::Key_Backspace && cursor.atBlockStart()
+        && DocumentText::continuesPrevious(block)) {
+        cursor.setPosition(cursor.position() - 1);
+        setTextCursor(cursor);
+    } else if (event->key() == Qt::Key_Delete && cursor.atBlockEnd()
+        && DocumentText::continuesPrevious(block.next())) {
+        cursor.setPosition(cursor.position() + 1);
+        setTextCursor(cursor);
+    }
+}
+
+bool TRichEdit::onlyDivisionBetween(int a, int b) const
+{
+    if (qAbs(a - b) != 1)
+        return false;
+    const QTextBlock block = document()->findBlock(qMax(a, b));
+    return block.position() == qMax(a, b) && DocumentText::continuesPrevious(block);
 }
 
 void TRichEdit::inputMethodEvent(QInputMethodEvent *event)
 {
-    const qsizetype fits = room() + event->replacementLength();
-    if (event->commitString().size() <= fits) {
-        QPlainTextEdit::inputMethodEvent(event);
-        return;
-    }
-    QInputMethodEvent cut(event->preeditString(), event->attributes());
-    cut.setCommitString(ClipboardText::leftWithoutSplitting(event->commitString(), fits),
-        event->replacementStart(), event->replacementLength());
-    QPlainTextEdit::inputMethodEvent(&cut);
-    event->accept();
+    asUserEdit([this, event] {
+        const qsizetype replaced = event->replacementLength();
+        const qsizetype fits = room(event->commitString().size() - replaced) + replaced;
+        if (event->commitString().size() <= fits) {
+            QPlainTextEdit::inputMethodEvent(event);
+            return;
+        }
+        QInputMethodEvent cut(event->preeditString(), event->attributes());
+        cut.setCommitString(ClipboardText::leftWithoutSplitting(event->commitString(), fits),
+            event->replacementStart(), event->replacementLength());
+        QPlainTextEdit::inputMethodEvent(&cut);
+        event->accept();
+    });
 }
 
 void TRichEdit::contextMenuEvent(QContextMenuEvent *event)
@@ -156,6 +272,11 @@ void TRichEdit::contextMenuEvent(QContextMenuEvent *event)
         openContextMenu(event->globalPos());
     else
         openContextMenu(viewport()->mapToGlobal(QPoint(0, 0)));
+}
+
+void TRichEdit::dropEvent(QDropEvent *event)
+{
+    asUserEdit([this, event] { QPlainTextEdit::dropEvent(event); });
 }
 
 void TRichEdit::openContextMenu(const QPoint &globalPosition)
@@ -173,23 +294,16 @@ bool TRichEdit::canInsertFromMimeData(const QMimeData *source) const
 
 void TRichEdit::insertFromMimeData(const QMimeData *source)
 {
-    QTextCursor cursor = textCursor();
-    const int start = cursor.selectionStart();
-    cursor.beginEditBlock();
-    ClipboardText::insert(cursor, *source, room());
-    cursor.endEditBlock();
-    setTextCursor(cursor);
-    if (wordWrapMode() != QTextOption::WordWrap) {
-        const QTextBlock last = document()->findBlock(cursor.position());
-        for (QTextBlock b = document()->findBlock(start); b.isValid(); b = b.next()) {
-            if (b.length() > longLine) {
-                fitWrappingTo(b.length());
-                break;
-            }
-            if (b == last)
-                break;
-        }
-    }
+    asUserEdit([this, source] {
+        QTextCursor cursor = textCursor();
+        const qsizetype wanted
+            = source->text().size() + (source->hasHtml() ? source->html().size() : 0);
+        const qsizetype fits = room(wanted);
+        cursor.beginEditBlock();
+        ClipboardText::insert(cursor, *source, fits);
+        cursor.endEditBlock();
+        setTextCursor(cursor);
+    });
     ensureCursorVisible();
 }
 

@@ -5,6 +5,7 @@
 
 #include <QPlainTextEdit>
 
+#include <functional>
 #include <memory>
 
 class TPopupMenu;
@@ -34,12 +35,11 @@ public:
 
     // Characters in the document, a line break counting as one.
     qsizetype textLength() const;
+    // The document text, line breaks as LF.
+    QString plainText() const;
 
-    // Qt's fallback from word boundaries to breaking anywhere costs time that grows with
-    // the square of a line's length: a long line without blanks would take minutes to
-    // show. Past this length lines wrap between words only.
-    static constexpr qsizetype longLine = 32768;
-    void fitWrappingTo(qsizetype longestLine);
+    // Shows the document, which the line store filled, in place of the current one.
+    void takeDocument(QTextDocument *document);
 
     void CopyToClipboard();
     void CutToClipboard();
@@ -50,16 +50,35 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
     bool canInsertFromMimeData(const QMimeData *source) const override;
     void insertFromMimeData(const QMimeData *source) override;
     QMimeData *createMimeDataFromSelection() const override;
 
 private:
-    qsizetype room() const;
+    // Room for characters under the text limit, the selection counted as free; exact at
+    // least up to wanted.
+    qsizetype room(qsizetype wanted) const;
     void openContextMenu(const QPoint &globalPosition);
     void hideSelectionWithoutFocus();
+    void handleKey(QKeyEvent *event);
+    void passKey(QKeyEvent *event);
+    void stepOverDivision(const QKeyEvent *event);
+    bool onlyDivisionBetween(int a, int b) const;
+
+    // Runs an edit the user asked for, then tidies the divisions of long lines it touched,
+    // in the same undo step. Undo and redo return to tidy states and are not tidied.
+    void asUserEdit(const std::function<void()> &edit);
+    void watchDocument();
+    void noteChange(int position, int removed, int added);
+    void tidyAfterEdit();
 
     std::unique_ptr<TRichEditStrings> m_lines;
     TPopupMenu *m_popupMenu = nullptr;
     int m_textLimit = defaultTextLimit;
+    QMetaObject::Connection m_watch;
+    bool m_userEdit = false;
+    bool m_tidying = false;
+    int m_changeFrom = -1;
+    int m_changeTo = -1;
 };

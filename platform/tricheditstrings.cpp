@@ -4,6 +4,7 @@
 #include "tricheditstrings.h"
 
 #include "documenttext.h"
+#include "linedivision.h"
 #include "textfilereader.h"
 #include "textfilewriter.h"
 #include "trichedit.h"
@@ -43,22 +44,10 @@ void TRichEditStrings::LoadFromFile(const QString &fileName)
     incoming->setDefaultFont(m_edit->document()->defaultFont());
     incoming->setDefaultTextOption(m_edit->document()->defaultTextOption());
     incoming->setUndoRedoEnabled(false);
-    qsizetype longestLine = 0;
     {
         QTextCursor cursor(incoming.get());
-        qsizetype lineSoFar = 0;
-        TextFileReader::read(fileName, [&](QStringView piece) {
-            cursor.insertText(piece.toString());
-            for (qsizetype from = 0; from < piece.size();) {
-                const qsizetype lineBreak = piece.indexOf(u'\n', from);
-                const qsizetype end = lineBreak < 0 ? piece.size() : lineBreak;
-                lineSoFar += end - from;
-                longestLine = qMax(longestLine, lineSoFar);
-                if (lineBreak >= 0)
-                    lineSoFar = 0;
-                from = end + 1;
-            }
-        });
+        LineDivision::Appender appender(cursor);
+        TextFileReader::read(fileName, [&](QStringView piece) { appender.append(piece); });
     }
     // Laid out once, when complete: a layout present while the text arrives lays a long
     // line out again for every piece.
@@ -71,8 +60,7 @@ void TRichEditStrings::LoadFromFile(const QString &fileName)
     const bool ownsPrevious = previous->parent() == m_edit;
     QTextDocument *adopted = incoming.release();
     adopted->setParent(m_edit);
-    m_edit->fitWrappingTo(longestLine);
-    m_edit->setDocument(adopted);
+    m_edit->takeDocument(adopted);
     if (ownsPrevious)
         delete previous;
     m_edit->setTextLimit(TRichEdit::raisedTextLimit);

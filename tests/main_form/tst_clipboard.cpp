@@ -305,9 +305,9 @@ void tst_Clipboard::formattedPasteIsCutAtTheLimit()
     offer(QString(), QStringLiteral("<b>abcdefghij</b>"));
     Form1->Wklej1->action()->trigger();
     QCOMPARE(edit()->textLength(), 65536);
-    QVERIFY(edit()->toPlainText().endsWith(QStringLiteral("xabcdef")));
+    QVERIFY(edit()->plainText().endsWith(QStringLiteral("xabcdef")));
     QTextCursor probe(edit()->document());
-    probe.setPosition(65535);
+    probe.movePosition(QTextCursor::End);
     QCOMPARE(probe.charFormat().fontWeight(), int(QFont::Bold));
 }
 

@@ -4,6 +4,7 @@
 #include "fileio.h"
 #include "hookguard.h"
 #include "keyboard.h"
+#include "linedivision.h"
 #include "modalspy.h"
 #include "tapplication.h"
 #include "testfiles.h"
@@ -36,12 +37,10 @@
 
 namespace {
 
+// The lines as the user sees them, a long line whole.
 QStringList blockTexts(const QTextDocument *document)
 {
-    QStringList texts;
-    for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
-        texts << block.text();
-    return texts;
+    return LineDivision::text(*document).split(u'\n');
 }
 
 // Short lines of ASCII filling exactly size bytes.
@@ -176,8 +175,6 @@ private slots:
     void pastedFormattedTextIsSavedAsPlainText();
     void rtfFileShowsItsMarkup();
     void busyCursorWhileFilesMove();
-    void longLinesWrapBetweenWordsOnly_data();
-    void longLinesWrapBetweenWordsOnly();
     void saveDialogStillProposesUntitledAfterOpen();
     void saveRightAfterStartWritesEmptyFile();
     void cancellingTouchesNothing_data();
@@ -533,50 +530,6 @@ void tst_OpenAndSave::busyCursorWhileFilesMove()
     QVERIFY(busyWhileReading);
     QVERIFY(busyWhileWriting);
     QVERIFY(!QGuiApplication::overrideCursor());
-}
-
-void tst_OpenAndSave::longLinesWrapBetweenWordsOnly_data()
-{
-    QTest::addColumn<QByteArray>("content");
-    QTest::addColumn<int>("mode");
-    const QByteArray longRun(TRichEdit::longLine + 1, 'x');
-    QTest::newRow("ordinary lines")
-        << QByteArray("krótki\r\nwiersz\r\n") << int(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    QTest::newRow("line at the bound")
-        << QByteArray(TRichEdit::longLine, 'x') << int(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    QTest::newRow("one long line") << longRun << int(QTextOption::WordWrap);
-    QTest::newRow("long line across read pieces") << QByteArray("a\n")
-            + QByteArray((1 << 20) - 10, 'y')
-            + QByteArray(TRichEdit::longLine, 'z') << int(QTextOption::WordWrap);
-    QTest::newRow("long line after short ones")
-        << QByteArray("a\nb\n") + longRun + "\nc" << int(QTextOption::WordWrap);
-}
-
-// Breaking a long run of characters anywhere takes Qt time that grows with the
-// square of its length; such a file would freeze the program for minutes.
-void tst_OpenAndSave::longLinesWrapBetweenWordsOnly()
-{
-    QFETCH(QByteArray, content);
-    QFETCH(int, mode);
-    QVERIFY(writeFile(path("linie.txt"), content));
-    DialogUser user;
-    user.willType(path("linie.txt"));
-    open(user);
-    expectNoMessage();
-    QCOMPARE(int(edit()->wordWrapMode()), mode);
-    QCOMPARE(int(edit()->document()->defaultTextOption().wrapMode()), mode);
-
-    // Opening an ordinary file brings word-or-anywhere wrapping back.
-    QVERIFY(writeFile(path("zwykly.txt"), "zwykły tekst"));
-    user.willType(path("zwykly.txt"));
-    open(user);
-    QCOMPARE(int(edit()->wordWrapMode()), int(QTextOption::WrapAtWordBoundaryOrAnywhere));
-
-    // So does a paste that makes a long line.
-    edit()->moveCursor(QTextCursor::End);
-    QGuiApplication::clipboard()->setText(QString(TRichEdit::longLine, u'q'));
-    Form1->Wklej1->action()->trigger();
-    QCOMPARE(int(edit()->wordWrapMode()), int(QTextOption::WordWrap));
 }
 
 void tst_OpenAndSave::saveDialogStillProposesUntitledAfterOpen()

@@ -1,0 +1,56 @@
+// SPDX-FileCopyrightText: 2026 Zespół Zapiskora
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+
+#include <QString>
+#include <QStringView>
+#include <QTextCursor>
+
+class QTextDocument;
+
+// Keeps every block of a document short. Qt lays a block out as a whole, so a line of
+// megabytes would cost seconds for every key and every blink of the caret. A long line is
+// therefore held as several blocks joined by divisions (see DocumentText::divisionFormat),
+// which the text, the save, the clipboard and the text limit do not count as breaks.
+class LineDivision
+{
+public:
+    // A line is divided into pieces of about this many characters, preferably after a blank.
+    static constexpr qsizetype pieceLength = 2000;
+    // A piece that an edit makes longer than this is divided again.
+    static constexpr qsizetype longestPiece = 2 * pieceLength;
+
+    // Appends text with line breaks as LF to a document that is being filled, dividing long
+    // lines on the way.
+    class Appender
+    {
+    public:
+        explicit Appender(QTextCursor &cursor);
+        void append(QStringView text);
+
+    private:
+        void insert(QStringView text);
+
+        QTextCursor &m_cursor;
+        qsizetype m_lineLength = 0;
+    };
+
+    // Where a piece of text that starts at from and may take up to length characters ends:
+    // after the last blank in its last quarter, else where no character or combining mark
+    // is split.
+    static qsizetype pieceEnd(QStringView text, qsizetype from, qsizetype length);
+
+    // Whether the blocks around [from, to] need tidying after an edit, and the tidying:
+    // a piece longer than longestPiece is divided, a division next to an empty piece or
+    // between two pieces that fit into one is removed. The cursor is used for the edits.
+    static bool needsTidying(const QTextDocument &document, int from, int to);
+    static void tidy(QTextCursor &cursor, int from, int to);
+
+    // Divisions between the positions from and to.
+    static qsizetype divisionsBetween(const QTextDocument &document, int from, int to);
+    // Removes every division: for a scratch copy of a selection.
+    static void joinAll(QTextDocument &document);
+    // The document's text with line breaks as LF.
+    static QString text(const QTextDocument &document);
+};

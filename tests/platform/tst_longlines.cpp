@@ -1,0 +1,532 @@
+// SPDX-FileCopyrightText: 2026 Zespół Zapiskora
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "documenttext.h"
+#include "linedivision.h"
+#include "testfiles.h"
+#include "testmain.h"
+#include "trichedit.h"
+#include "tricheditstrings.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QMimeData>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextDocumentFragment>
+#include <QTextLayout>
+
+#include <memory>
+
+namespace {
+
+constexpr qsizetype piece = LineDivision::pieceLength;
+
+QByteArray fileBytes(QString text)
+{
+    return text.replace(u'\n', QStringLiteral("\r\n")).toUtf8();
+}
+
+// Words of three to nine letters, one in five with a Polish letter.
+QString prose(qsizetype length, quint32 seed)
+{
+    QRandomGenerator random(seed);
+    static const QString letters = QStringLiteral("abcdefghijklmnoprstuwyz");
+    static const QString polish = QStringLiteral("ąćęłńóśźż");
+    QString text;
+    while (text.size() < length) {
+        const int word = random.bounded(3, 10);
+        for (int i = 0; i < word; ++i)
+            text += letters[random.bounded(int(letters.size()))];
+        if (random.bounded(5) == 0)
+            text += polish[random.bounded(int(polish.size()))];
+        text += u' ';
+    }
+    text.truncate(length);
+    return text;
+}
+
+// Start of every piece that continues a line, in characters of the text.
+QList<int> divisionOffsets(const QTextDocument *document)
+{
+    QList<int> offsets;
+    int seen = 0;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        if (block != document->begin()) {
+            if (DocumentText::continuesPrevious(block))
+                offsets << seen;
+            else
+                ++seen;
+        }
+        seen += block.length() - 1;
+    }
+    return offsets;
+}
+
+// The position in the document of an offset in the text; where a division stands there,
+// the end of the piece before it or the start of the piece after it.
+int positionOf(const QTextDocument *document, int offset, bool pieceEnd = false)
+{
+    int seen = 0;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        const int length = block.length() - 1;
+        const QTextBlock next = block.next();
+        const bool divided = next.isValid() && DocumentText::continuesPrevious(next);
+        if (offset < seen + length || (offset == seen + length && (pieceEnd || !divided)))
+            return block.position() + offset - seen;
+        seen += length + (divided ? 0 : 1);
+    }
+    return document->characterCount() - 1;
+}
+
+// Where two texts part, for a failure message.
+QByteArray difference(const QString &shown, const QString &expected)
+{
+    qsizetype at = 0;
+    while (at < shown.size() && at < expected.size() && shown[at] == expected[at])
+        ++at;
+    return QStringLiteral("at %1 of %2/%3: \"%4\" instead of \"%5\"")
+        .arg(at)
+        .arg(shown.size())
+        .arg(expected.size())
+        .arg(
+            shown.mid(qMax<qsizetype>(0, at - 8), 24), expected.mid(qMax<qsizetype>(0, at - 8), 24))
+        .toUtf8();
+}
+
+QString tidinessFault(const QTextDocument *document)
+{
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        if (block.length() - 1 > LineDivision::longestPiece)
+            return QStringLiteral("block at %1 too long").arg(block.position());
+        const QTextBlock next = block.next();
+        if (next.isValid() && DocumentText::continuesPrevious(next)
+            && (block.length() == 1 || next.length() == 1))
+            return QStringLiteral("empty piece at %1").arg(block.position());
+    }
+    return {};
+}
+
+} // namespace
+
+class tst_LongLines : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void openDividesLongLinesAndSavesThemWhole_data();
+    void openDividesLongLinesAndSavesThemWhole();
+    void editsAcrossEveryDivision_data();
+    void editsAcrossEveryDivision();
+    void randomEditsMatchPlainText();
+    void keysMoveOneCharacterAcrossDivisions();
+    void copyAcrossDivisionHasNoBreak();
+    void pasteDividesLongTextInOneUndoStep();
+    void textLimitCountsNoDivisions();
+    void lineWithoutBlanksWrapsWithinTheWidth();
+
+private:
+    QString path(const QString &name) const { return m_folder->filePath(name); }
+    void open(const QString &text);
+    void placeAt(int offset, bool pieceEnd = false, int anchor = -1);
+    void key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    void keys(const QKeySequence &sequence);
+    void type(const QString &text);
+    QByteArray saved();
+    // The selected characters, without a division the selection may hold.
+    QString selected() const
+    {
+        QTextDocument copy;
+        QTextCursor(&copy).insertFragment(QTextDocumentFragment(m_edit->textCursor()));
+        LineDivision::joinAll(copy);
+        return LineDivision::text(copy);
+    }
+
+    std::unique_ptr<QTemporaryDir> m_folder;
+    std::unique_ptr<QWidget> m_window;
+    TRichEdit *m_edit = nullptr;
+};
+
+void tst_LongLines::init()
+{
+    m_folder = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_folder->isValid());
+    m_window = std::make_unique<QWidget>();
+    m_edit = new TRichEdit(m_window.get());
+    m_edit->resize(721, 465);
+    m_window->resize(730, 500);
+    m_window->show();
+    m_edit->setFocus();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+}
+
+void tst_LongLines::cleanup()
+{
+    m_edit = nullptr;
+    m_window.reset();
+    m_folder.reset();
+}
+
+void tst_LongLines::open(const QString &text)
+{
+    QVERIFY(writeFile(path("wejscie.txt"), fileBytes(text)));
+    m_edit->Lines()->LoadFromFile(path("wejscie.txt"));
+}
+
+void tst_LongLines::placeAt(int offset, bool pieceEnd, int anchor)
+{
+    QTextCursor cursor(m_edit->document());
+    if (anchor >= 0)
+        cursor.setPosition(positionOf(m_edit->document(), anchor));
+    cursor.setPosition(positionOf(m_edit->document(), offset, pieceEnd),
+        anchor >= 0 ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
+    m_edit->setTextCursor(cursor);
+}
+
+void tst_LongLines::key(int key, Qt::KeyboardModifiers modifiers)
+{
+    QTest::keyClick(m_edit, Qt::Key(key), modifiers);
+}
+
+void tst_LongLines::keys(const QKeySequence &sequence)
+{
+    QTest::keySequence(m_edit, sequence);
+}
+
+// The whole text in one key event, as an input method may send it: one undo step.
+void tst_LongLines::type(const QString &text)
+{
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, text);
+    QApplication::sendEvent(m_edit, &press);
+}
+
+QByteArray tst_LongLines::saved()
+{
+    m_edit->Lines()->SaveToFile(path("zapis.txt"));
+    return contentsOf(path("zapis.txt"));
+}
+
+void tst_LongLines::openDividesLongLinesAndSavesThemWhole_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("divisions");
+    QTest::newRow("short lines") << QStringLiteral("ala\nma\n\nkota\n") << 0;
+    QTest::newRow("one line of prose") << prose(10 * piece, 1) << 9;
+    QTest::newRow("no blanks") << QString(5 * piece + 7, u'x') << 5;
+    QTest::newRow("between short lines")
+        << QStringLiteral("a\n") + prose(3 * piece, 2) + QStringLiteral("\n\nb") << 2;
+    QTest::newRow("at the length of a piece") << QString(piece, u'y') << 0;
+    QString pairs;
+    for (int i = 0; i < 3 * piece; ++i)
+        pairs += QStringLiteral("\U0001F600");
+    QTest::newRow("surrogate pairs") << pairs << 5;
+    QString marks;
+    for (int i = 0; i < 2 * piece; ++i)
+        marks += QStringLiteral("e\u0301");
+    QTest::newRow("combining marks") << marks << 3;
+    // The reader hands the text over in pieces of its own.
+    QTest::newRow("across read pieces") << QStringLiteral("z\n") + QString(3 << 20, u'q') << -1;
+}
+
+void tst_LongLines::openDividesLongLinesAndSavesThemWhole()
+{
+    QFETCH(QString, text);
+    QFETCH(int, divisions);
+    open(text);
+    const QTextDocument *document = m_edit->document();
+    QVERIFY(divisionOffsets(document).size() >= divisions);
+    QCOMPARE(tidinessFault(document), QString());
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        const QString piece = block.text();
+        QVERIFY(!piece.isEmpty() || !DocumentText::continuesPrevious(block));
+        QVERIFY(piece.isEmpty() || (!piece.front().isLowSurrogate() && !piece.front().isMark()));
+    }
+    QCOMPARE(m_edit->plainText(), text);
+    QCOMPARE(m_edit->textLength(), text.size());
+    QCOMPARE(saved(), fileBytes(text));
+}
+
+void tst_LongLines::editsAcrossEveryDivision_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<bool>("pieceEnd");
+    for (const char *edit : { "type", "enter", "backspace", "delete", "select and delete",
+             "select and type", "cut and paste", "paste lines over", "delete word back" }) {
+        QTest::addRow("%s after the division", edit) << QString::fromLatin1(edit) << false;
+        QTest::addRow("%s before the division", edit) << QString::fromLatin1(edit) << true;
+    }
+}
+
+// Each edit at each division of a long line, then undone and redone: the text and the
+// saved file are those of the same edit on the plain text.
+void tst_LongLines::editsAcrossEveryDivision()
+{
+    QFETCH(QString, edit);
+    QFETCH(bool, pieceEnd);
+    const QString original
+        = QStringLiteral("krótki wiersz\n") + prose(5 * piece, 3) + QStringLiteral("\nkoniec");
+    open(original);
+    const QList<int> divisions = divisionOffsets(m_edit->document());
+    QVERIFY(divisions.size() >= 4);
+    for (const int at : divisions) {
+        QString expected = original;
+        int steps = 1;
+        if (edit == QLatin1String("type")) {
+            placeAt(at, pieceEnd);
+            type(QStringLiteral("xyż"));
+            expected.insert(at, QStringLiteral("xyż"));
+        } else if (edit == QLatin1String("enter")) {
+            placeAt(at, pieceEnd);
+            key(Qt::Key_Return);
+            expected.insert(at, u'\n');
+        } else if (edit == QLatin1String("backspace")) {
+            placeAt(at, pieceEnd);
+            key(Qt::Key_Backspace);
+            expected.remove(at - 1, 1);
+        } else if (edit == QLatin1String("delete")) {
+            placeAt(at, pieceEnd);
+            key(Qt::Key_Delete);
+            expected.remove(at, 1);
+        } else if (edit == QLatin1String("select and delete")) {
+            placeAt(at + 5, false, at - 5);
+            key(Qt::Key_Delete);
+            expected.remove(at - 5, 10);
+        } else if (edit == QLatin1String("select and type")) {
+            placeAt(at - 3, false, at + 4);
+            type(QStringLiteral("Q"));
+            expected.replace(at - 3, 7, QStringLiteral("Q"));
+        } else if (edit == QLatin1String("cut and paste")) {
+            placeAt(at + 6, false, at - 6);
+            keys(QKeySequence::Cut);
+            placeAt(at - 100);
+            keys(QKeySequence::Paste);
+            steps = 2;
+            const QString moved = expected.mid(at - 6, 12);
+            expected.remove(at - 6, 12);
+            expected.insert(at - 100, moved);
+        } else if (edit == QLatin1String("paste lines over")) {
+            QGuiApplication::clipboard()->setText(QStringLiteral("jeden\ndwa"));
+            placeAt(at + 2, false, at - 2);
+            keys(QKeySequence::Paste);
+            expected.replace(at - 2, 4, QStringLiteral("jeden\ndwa"));
+        } else if (edit == QLatin1String("delete word back")) {
+            placeAt(at, pieceEnd);
+            const qsizetype wordStart = expected.lastIndexOf(u' ', at - 2) + 1;
+            key(Qt::Key_Backspace, Qt::ControlModifier);
+            expected.remove(wordStart, at - wordStart);
+        }
+        QVERIFY2(m_edit->plainText() == expected, difference(m_edit->plainText(), expected));
+        QCOMPARE(tidinessFault(m_edit->document()), QString());
+        QCOMPARE(saved(), fileBytes(expected));
+        for (int i = 0; i < steps; ++i)
+            keys(QKeySequence::Undo);
+        QCOMPARE(m_edit->plainText(), original);
+        QCOMPARE(saved(), fileBytes(original));
+        for (int i = 0; i < steps; ++i)
+            keys(QKeySequence::Redo);
+        QCOMPARE(m_edit->plainText(), expected);
+        QCOMPARE(saved(), fileBytes(expected));
+        for (int i = 0; i < steps; ++i)
+            keys(QKeySequence::Undo);
+        QCOMPARE(m_edit->plainText(), original);
+    }
+}
+
+// Several hundred edits, undos and redos at random places of a document with long and
+// short lines; after each, the saved file is that of the same edits on a plain string.
+void tst_LongLines::randomEditsMatchPlainText()
+{
+    QRandomGenerator random(20261215);
+    QString text = QStringLiteral("początek\n") + prose(3 * piece + 300, 4)
+        + QStringLiteral("\n\nśrodek\n") + QString(2 * piece + 50, u'x') + QStringLiteral("\nz");
+    open(text);
+    QStringList history { text };
+    qsizetype now = 0;
+    for (int step = 0; step < 400; ++step) {
+        const int size = int(text.size());
+        const int at = random.bounded(size + 1);
+        const int kind = random.bounded(10);
+        QString next = text;
+        QString done;
+        bool cutApart = false;
+        if (kind == 0 && now > 0) {
+            keys(QKeySequence::Undo);
+            text = history[--now];
+            done = QStringLiteral("undo");
+        } else if (kind == 1 && now + 1 < history.size()) {
+            keys(QKeySequence::Redo);
+            text = history[++now];
+            done = QStringLiteral("redo");
+        } else {
+            if (kind <= 3) {
+                placeAt(at, random.bounded(2) == 1);
+                const QString typed
+                    = random.bounded(4) == 0 ? QStringLiteral("ab cd") : QStringLiteral("ż");
+                type(typed);
+                next.insert(at, typed);
+                done = QStringLiteral("type at %1").arg(at);
+            } else if (kind == 4) {
+                placeAt(at, random.bounded(2) == 1);
+                key(Qt::Key_Return);
+                next.insert(at, u'\n');
+                done = QStringLiteral("enter at %1").arg(at);
+            } else if (kind == 5 && at > 0) {
+                placeAt(at, random.bounded(2) == 1);
+                key(Qt::Key_Backspace);
+                next.remove(at - 1, 1);
+                done = QStringLiteral("backspace at %1").arg(at);
+            } else if (kind == 6 && at < size) {
+                placeAt(at, random.bounded(2) == 1);
+                key(Qt::Key_Delete);
+                next.remove(at, 1);
+                done = QStringLiteral("delete at %1").arg(at);
+            } else if (kind == 7) {
+                const int end = qMin(size, at + random.bounded(3 * int(piece)));
+                placeAt(end, false, at);
+                key(Qt::Key_Delete);
+                next.remove(at, end - at);
+                done = QStringLiteral("delete %1 to %2").arg(at).arg(end);
+            } else if (kind == 8) {
+                const int end = qMin(size, at + random.bounded(3 * int(piece)));
+                placeAt(end, false, at);
+                keys(QKeySequence::Cut);
+                const QString moved = next.mid(at, end - at);
+                next.remove(at, end - at);
+                // The cut is an undo step of its own.
+                if (end > at) {
+                    history.resize(++now);
+                    history << next;
+                    cutApart = true;
+                }
+                const int to = random.bounded(int(next.size()) + 1);
+                placeAt(to);
+                keys(QKeySequence::Paste);
+                next.insert(to, moved);
+                done = QStringLiteral("move %1 to %2 to %3").arg(at).arg(end).arg(to);
+            } else {
+                const int end = qMin(size, at + random.bounded(20));
+                QGuiApplication::clipboard()->setText(
+                    random.bounded(2) ? QStringLiteral("raz\ndwa\n") : QString(2500, u'w'));
+                placeAt(end, false, at);
+                keys(QKeySequence::Paste);
+                next.replace(at, end - at, QGuiApplication::clipboard()->text());
+                done = QStringLiteral("paste over %1 to %2").arg(at).arg(end);
+            }
+            if (next == text && !cutApart)
+                continue;
+            text = next;
+            history.resize(++now);
+            history << text;
+        }
+        QVERIFY2(m_edit->plainText() == text,
+            QStringLiteral("step %1, %2: ").arg(step).arg(done).toUtf8()
+                + difference(m_edit->plainText(), text));
+        QVERIFY2(tidinessFault(m_edit->document()).isEmpty(), qPrintable(done));
+        QVERIFY2(saved() == fileBytes(text), qPrintable(done));
+    }
+}
+
+void tst_LongLines::keysMoveOneCharacterAcrossDivisions()
+{
+    const QString text = prose(3 * piece, 5);
+    open(text);
+    const int at = divisionOffsets(m_edit->document()).front();
+    for (const bool pieceEnd : { false, true }) {
+        placeAt(at, pieceEnd);
+        key(Qt::Key_Right, Qt::ShiftModifier);
+        QCOMPARE(selected(), text.mid(at, 1));
+        placeAt(at, pieceEnd);
+        key(Qt::Key_Left, Qt::ShiftModifier);
+        QCOMPARE(selected(), text.mid(at - 1, 1));
+    }
+    placeAt(at - 2);
+    for (int i = 0; i < 4; ++i)
+        key(Qt::Key_Right);
+    key(Qt::Key_Backspace);
+    QCOMPARE(m_edit->plainText(), QString(text).remove(at + 1, 1));
+}
+
+void tst_LongLines::copyAcrossDivisionHasNoBreak()
+{
+    const QString text = prose(3 * piece, 6);
+    open(text);
+    const int at = divisionOffsets(m_edit->document()).front();
+    placeAt(at + 10, false, at - 10);
+    m_edit->CopyToClipboard();
+    const QMimeData *copied = QGuiApplication::clipboard()->mimeData();
+    QCOMPARE(copied->text(), text.mid(at - 10, 20));
+    QTextDocument formatted;
+    formatted.setHtml(copied->html());
+    QCOMPARE(formatted.toPlainText(), text.mid(at - 10, 20));
+
+    m_edit->SelectAll();
+    m_edit->CopyToClipboard();
+    QCOMPARE(QGuiApplication::clipboard()->text(), text);
+}
+
+void tst_LongLines::pasteDividesLongTextInOneUndoStep()
+{
+    open(QStringLiteral("ala\nkot"));
+    const QString pasted = prose(7 * piece, 7);
+    for (const bool formatted : { false, true }) {
+        auto *data = new QMimeData;
+        data->setText(pasted);
+        if (formatted)
+            data->setHtml(QStringLiteral("<b>") + pasted.toHtmlEscaped() + QStringLiteral("</b>"));
+        QGuiApplication::clipboard()->setMimeData(data);
+        placeAt(2);
+        m_edit->PasteFromClipboard();
+        const QString expected = QStringLiteral("al") + pasted + QStringLiteral("a\nkot");
+        QVERIFY2(m_edit->plainText() == expected, difference(m_edit->plainText(), expected));
+        QCOMPARE(tidinessFault(m_edit->document()), QString());
+        QVERIFY(divisionOffsets(m_edit->document()).size() >= 6);
+        QCOMPARE(saved(), fileBytes(expected));
+        keys(QKeySequence::Undo);
+        QCOMPARE(m_edit->plainText(), QStringLiteral("ala\nkot"));
+        QCOMPARE(m_edit->document()->blockCount(), 2);
+    }
+}
+
+// The limit holds characters: divisions take none of its room.
+void tst_LongLines::textLimitCountsNoDivisions()
+{
+    QVERIFY(m_edit->textLimit() < TRichEdit::raisedTextLimit);
+    QGuiApplication::clipboard()->setText(QString(m_edit->textLimit() + 100, u'r'));
+    m_edit->PasteFromClipboard();
+    QVERIFY(!divisionOffsets(m_edit->document()).isEmpty());
+    QCOMPARE(m_edit->textLength(), m_edit->textLimit());
+    QCOMPARE(m_edit->plainText(), QString(m_edit->textLimit(), u'r'));
+    type(QStringLiteral("s"));
+    QCOMPARE(m_edit->textLength(), m_edit->textLimit());
+    placeAt(100, false, 99);
+    type(QStringLiteral("t"));
+    QCOMPARE(m_edit->plainText().mid(99, 1), QStringLiteral("t"));
+    QCOMPARE(m_edit->textLength(), m_edit->textLimit());
+}
+
+// Every row of a long run without blanks fits the edit area.
+void tst_LongLines::lineWithoutBlanksWrapsWithinTheWidth()
+{
+    open(QString(1 << 20, u'Q'));
+    const qreal width = m_edit->viewport()->width();
+    int rows = 0;
+    QAbstractTextDocumentLayout *layouts = m_edit->document()->documentLayout();
+    for (QTextBlock block = m_edit->document()->begin(); block.isValid(); block = block.next()) {
+        layouts->blockBoundingRect(block);
+        const QTextLayout *layout = block.layout();
+        for (int i = 0; i < layout->lineCount(); ++i) {
+            QVERIFY(layout->lineAt(i).naturalTextWidth() <= width);
+            ++rows;
+        }
+    }
+    QVERIFY(rows > (1 << 20) / 200);
+}
+
+ZAPISKOR_TEST_MAIN(tst_LongLines)
+#include "tst_longlines.moc"
