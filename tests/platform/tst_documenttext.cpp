@@ -61,6 +61,8 @@ private slots:
     void runsSpellTheDocument_data();
     void runsSpellTheDocument();
     void runsFollowManyEdits();
+    void divisionsAreLeftOut_data();
+    void divisionsAreLeftOut();
 };
 
 void tst_DocumentText::runsSpellTheDocument_data()
@@ -164,6 +166,53 @@ void tst_DocumentText::runsFollowManyEdits()
         QCOMPARE(runsOf(document, DocumentText::forEachStoredRun), expected);
         QCOMPARE(runsOf(document, DocumentText::forEachBlock), expected);
     }
+}
+
+void tst_DocumentText::divisionsAreLeftOut_data()
+{
+    QTest::addColumn<Edit>("edit");
+    QTest::addColumn<QString>("expected");
+
+    const QChar sep = QChar::ParagraphSeparator;
+    const auto divide = [](QTextDocument &d, int position) {
+        QTextCursor cursor(&d);
+        cursor.setPosition(position);
+        cursor.insertBlock(QTextBlockFormat(), DocumentText::divisionFormat());
+    };
+    QTest::newRow("one division") << Edit([=](QTextDocument &d) {
+        d.setPlainText(u"abcdef"_s);
+        divide(d, 3);
+    }) << u"abcdef"_s;
+    QTest::newRow("between breaks") << Edit([=](QTextDocument &d) {
+        d.setPlainText(u"x\nabcdef\ny"_s);
+        divide(d, 7);
+        divide(d, 4);
+    }) << (u"x"_s + sep + u"abcdef"_s + sep + u"y"_s);
+    QTest::newRow("break typed after a division") << Edit([=](QTextDocument &d) {
+        d.setPlainText(u"abcdef"_s);
+        divide(d, 3);
+        QTextCursor cursor(&d);
+        cursor.setPosition(4);
+        cursor.insertBlock();
+        cursor.insertText(u"1\n2"_s);
+    }) << (u"abc"_s + sep + u"1"_s + sep + u"2def"_s);
+    QTest::newRow("division removed and restored") << Edit([=](QTextDocument &d) {
+        d.setPlainText(u"abcdef"_s);
+        divide(d, 3);
+        removeBetween(d, 2, 5);
+        d.undo();
+    }) << u"abcdef"_s;
+}
+
+void tst_DocumentText::divisionsAreLeftOut()
+{
+    QFETCH(Edit, edit);
+    QFETCH(QString, expected);
+
+    QTextDocument document;
+    edit(document);
+    QCOMPARE(runsOf(document, DocumentText::forEachStoredRun), expected);
+    QCOMPARE(runsOf(document, DocumentText::forEachBlock), expected);
 }
 
 QTEST_MAIN(tst_DocumentText)
