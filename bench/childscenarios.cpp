@@ -12,13 +12,16 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QEventLoop>
 #include <QFile>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTextDocumentFragment>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <limits>
 #include <malloc.h>
 #include <memory>
@@ -79,6 +82,29 @@ void keepFreedMemory()
     mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
 }
 
+double processCpuMilliseconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1000.0 + double(now.tv_nsec) / 1e6;
+}
+
+// Counts the paints of a widget.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(QWidget *widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
 // Opens the file and waits until ready, outside any measurement.
 bool prepareDocument(EditSession &session, const QString &path)
 {
@@ -127,6 +153,8 @@ int ChildScenarios::run(int argc, char **argv)
         return save(session, arguments);
     if (scenario == QLatin1String("line"))
         return singleLine(session, arguments);
+    if (scenario == QLatin1String("idle"))
+        return idle(session, arguments);
     return failed("unknown scenario");
 }
 
@@ -275,5 +303,23 @@ int ChildScenarios::singleLine(EditSession &session, const QStringList &argument
     if (!session.waitUntilReady())
         return failed("not ready after the key");
     ChildReport::write("key_ms", millisecondsBetween(start, BenchClock::now()));
+    return 0;
+}
+
+// idle <file> <seconds>: the processor time the program takes while it waits for the user,
+// the caret blinking in the middle of the document.
+int ChildScenarios::idle(EditSession &session, const QStringList &arguments)
+{
+    if (!prepareDocument(session, arguments.value(0)))
+        return failed("not ready after the open");
+    const int seconds = arguments.value(1).toInt();
+    const PaintCounter counter(session.edit()->viewport());
+    QEventLoop loop;
+    QTimer::singleShot(seconds * 1000, &loop, &QEventLoop::quit);
+    const double start = processCpuMilliseconds();
+    loop.exec();
+    const double used = processCpuMilliseconds() - start;
+    ChildReport::write("cpu_percent", used / (seconds * 1000.0) * 100.0);
+    ChildReport::write("paints", double(counter.paints));
     return 0;
 }

@@ -21,4 +21,5 @@ private:
     static int paste(EditSession &session, const QStringList &arguments);
     static int save(EditSession &session, const QStringList &arguments);
     static int singleLine(EditSession &session, const QStringList &arguments);
+    static int idle(EditSession &session, const QStringList &arguments);
 };

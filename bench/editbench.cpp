@@ -24,6 +24,8 @@ constexpr double memoryLimit = 1.0;
 constexpr double saveLimit = 1.0;
 constexpr double typingLimitMs = 2.0;
 constexpr double pasteLimit = 1.2;
+constexpr double lineOpenLimit = 1.2;
+constexpr double idlePercentLimit = 1.0;
 constexpr double kibPerMib = 1024.0;
 
 QStringList childEnvironment()
@@ -153,15 +155,14 @@ void EditBench::measureOpenOf(
 
 void EditBench::measureSave()
 {
-    measureSaveOf(m_files.medium(), SampleFiles::sizeLabel(m_options.mediumSize));
-    measureSaveOf(m_files.large(), SampleFiles::sizeLabel(m_options.largeSize));
+    measureSaveOf(m_files.medium(), SampleFiles::sizeLabel(m_options.mediumSize) + " CR LF");
+    measureSaveOf(m_files.large(), SampleFiles::sizeLabel(m_options.largeSize) + " CR LF");
 }
 
 void EditBench::measureSaveOf(const QString &path, const QString &label)
 {
     progress(QStringLiteral("save ") + label);
-    const QString figure
-        = QStringLiteral("Save of the opened %1 CR LF (vs read + decode)").arg(label);
+    const QString figure = QStringLiteral("Save of the opened %1 (vs read + decode)").arg(label);
     QString error;
     const std::optional<ChildReport> report = runChild(
         { QStringLiteral("save"), QStringLiteral("editor"), path,
@@ -273,26 +274,96 @@ void EditBench::addPasteDroppingFormatting(
 void EditBench::measureSingleLine()
 {
     progress(QStringLiteral("single long line"));
-    const auto limit = m_options.quick ? 60s : 150s;
     const QString label = SampleFiles::sizeLabel(m_options.mediumSize);
-    QString result[2][2];
-    for (const bool editor : { true, false }) {
+    const QString line = m_files.singleLine();
+    const QString lines = m_files.medium();
+    const QString keys = QString::number(m_options.keysPerRun);
+
+    // Typing, against the same editor in the file of short lines.
+    const QString typing
+        = QStringLiteral("One line of %1: key press to repaint in its middle, median of %2 keys")
+              .arg(label)
+              .arg(m_options.keysPerRun * m_options.runs);
+    Samples time[2];
+    QString error;
+    bool done = alternate(
+        { QStringLiteral("type"), QStringLiteral("editor"), line, keys },
+        { QStringLiteral("type"), QStringLiteral("editor"), lines, keys }, 300s,
+        [&](bool inLine, const ChildReport &report) { time[inLine].add(report.numbers("key_ms")); },
+        error);
+    if (done)
+        m_table.addAbsolute(
+            typing, time[1].median(), time[0].median(), Unit::Milliseconds, typingLimitMs);
+    else
+        m_table.addFailure(typing, error);
+
+    const QString opening
+        = QStringLiteral("One line of %1: open to ready (vs %1 of short lines)").arg(label);
+    Samples open[2];
+    done = alternate(
+        { QStringLiteral("open"), QStringLiteral("editor"), line },
+        { QStringLiteral("open"), QStringLiteral("editor"), lines }, 300s,
+        [&](bool inLine, const ChildReport &report) { open[inLine].add(report.number("open_ms")); },
+        error);
+    if (done)
+        m_table.addRatio(
+            opening, open[1].median(), open[0].median(), Unit::Milliseconds, lineOpenLimit);
+    else
+        m_table.addFailure(opening, error);
+
+    measureIdle(line, label);
+    measureSaveOf(line, QStringLiteral("one line of ") + label);
+    measureWidgetAlone(line, label);
+}
+
+void EditBench::measureIdle(const QString &path, const QString &label)
+{
+    progress(QStringLiteral("idle with the caret in one line of ") + label);
+    const int seconds = m_options.quick ? 2 : 10;
+    const QString figure = QStringLiteral("One line of %1: processor while idle, caret blinking, "
+                                          "%2 s (vs the same in %1 of short lines)")
+                               .arg(label)
+                               .arg(seconds);
+    double percent[2] = {};
+    int paints = 0;
+    for (const bool inLine : { true, false }) {
         QString error;
-        const std::optional<ChildReport> report = runChild(
-            { QStringLiteral("line"), editor ? QStringLiteral("editor") : QStringLiteral("floor"),
-                m_files.singleLine() },
-            limit, error, true);
-        for (int i = 0; i < 2; ++i)
-            result[editor][i] = QStringLiteral("stopped at %1 s").arg(limit.count());
-        if (!report)
-            continue;
-        if (report->has("open_ms"))
-            result[editor][0] = seconds(report->number("open_ms"));
-        if (report->has("key_ms"))
-            result[editor][1] = ResultTable::format(report->number("key_ms"), Unit::Milliseconds);
+        const std::optional<ChildReport> report
+            = runChild({ QStringLiteral("idle"), QStringLiteral("editor"),
+                           inLine ? path : m_files.medium(), QString::number(seconds) },
+                60s, error);
+        if (!report) {
+            m_table.addFailure(figure, error);
+            return;
+        }
+        percent[inLine] = report->number("cpu_percent");
+        if (inLine)
+            paints = int(report->number("paints"));
     }
+    m_table.addAbsolute(figure, percent[1], percent[0], Unit::Percent, idlePercentLimit);
+    // Without a blinking caret the figure would prove nothing.
+    if (paints < seconds)
+        m_table.markLastMissed(QStringLiteral("the caret did not blink"));
+}
+
+// Qt's widget alone, for comparison; it is stopped at the limit.
+void EditBench::measureWidgetAlone(const QString &path, const QString &label)
+{
+    progress(QStringLiteral("one long line in Qt's widget alone"));
+    const auto limit = m_options.quick ? 60s : 150s;
+    QString result[2] = { QStringLiteral("stopped at %1 s").arg(limit.count()),
+        QStringLiteral("stopped at %1 s").arg(limit.count()) };
+    QString error;
+    const std::optional<ChildReport> report
+        = runChild({ QStringLiteral("line"), QStringLiteral("floor"), path }, limit, error, true);
+    if (report && report->has("open_ms"))
+        result[0] = seconds(report->number("open_ms"));
+    if (report && report->has("key_ms"))
+        result[1] = ResultTable::format(report->number("key_ms"), Unit::Milliseconds);
     m_table.addInformation(
-        QStringLiteral("One line of %1: open to ready").arg(label), result[1][0], result[0][0]);
+        QStringLiteral("One line of %1 in QPlainTextEdit alone: open to ready").arg(label),
+        QStringLiteral("–"), result[0]);
     m_table.addInformation(
-        QStringLiteral("One line of %1: one key press").arg(label), result[1][1], result[0][1]);
+        QStringLiteral("One line of %1 in QPlainTextEdit alone: one key press").arg(label),
+        QStringLiteral("–"), result[1]);
 }

@@ -40,6 +40,8 @@ private:
         std::chrono::seconds limit, const Take &take, QString &error) const;
     void measureOpenOf(const QString &path, const QString &label, bool withMemory, double limit);
     void measureSaveOf(const QString &path, const QString &label);
+    void measureIdle(const QString &path, const QString &label);
+    void measureWidgetAlone(const QString &path, const QString &label);
     void addPasteDroppingFormatting(
         const Samples &editor, const QString &size, const QString &into);
 

@@ -23,6 +23,8 @@ QString ResultTable::format(double value, Unit unit)
 {
     if (unit == Unit::Mebibytes)
         return QStringLiteral("%1 MiB").arg(value, 0, 'f', 1);
+    if (unit == Unit::Percent)
+        return QStringLiteral("%1 %").arg(value, 0, 'f', 2);
     const int decimals = std::abs(value) >= 100 ? 0 : (std::abs(value) >= 10 ? 1 : 2);
     return QStringLiteral("%1 ms").arg(value, 0, 'f', decimals);
 }

@@ -11,7 +11,7 @@
 class ResultTable
 {
 public:
-    enum class Unit { Milliseconds, Mebibytes };
+    enum class Unit { Milliseconds, Mebibytes, Percent };
 
     // Met when editor <= limit * baseline.
     void addRatio(const QString &figure, double editor, double baseline, Unit unit, double limit);

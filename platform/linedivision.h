@@ -17,9 +17,9 @@ class LineDivision
 {
 public:
     // A line is divided into pieces of about this many characters, preferably after a blank.
-    static constexpr qsizetype pieceLength = 2000;
+    static constexpr qsizetype pieceLength = 1000;
     // A piece that an edit makes longer than this is divided again.
-    static constexpr qsizetype longestPiece = 2 * pieceLength;
+    static constexpr qsizetype longestPiece = pieceLength * 3 / 2;
 
     // Appends text with line breaks as LF to a document that is being filled, dividing long
     // lines on the way.
