@@ -48,7 +48,12 @@ const char method[] = R"(## How it is measured
 - Typing: a key press and release handed to the window as the platform hands them over
   (QTest on its QWindow), the cursor in the middle of the document, timed to the end of
   the repaint. The baseline column is Qt's widget; the target is absolute.
-- The single long line has no target; each side is stopped after 150 s.
+- The single long line (10 MB of prose without a break) is measured in the editor alone,
+  against the same figure for the 10 MB file of short lines where there is one: key press
+  as for typing (target absolute), open to ready, and the save. The processor time while
+  idle is the process's own CPU time over 10 s of its event loop with the caret in the
+  middle of the line, blinking (the edit area's paints are counted to show it did).
+  `QPlainTextEdit` alone with the same line is shown for comparison, stopped after 150 s.
 - Paste: the editor's "Wklej" command with the text on the clipboard. Plain text is set
   against `insertPlainText`; formatted text against Qt inserting the same HTML as a
   fragment, formatting kept, as the editor keeps it. `QPlainTextEdit`'s own paste, which

@@ -109,6 +109,24 @@ class FilesTest(harness.DesktopTestCase):
         self.save_file(target)
         self.wait_for_file(target, data)
 
+    def test_edits_in_a_single_long_line_keep_it_one_line(self):
+        words = ["zażółć", "gęślą", "jaźń", "kot", "dom", "rzeka", "wieczór", "ogród"]
+        line = " ".join(words[(i * 7) % len(words)] for i in range(40000))
+        source = self.write("linia.txt", line.encode())
+        self.open_file(source)
+        # From the end back over more than one piece the program keeps the line in.
+        self.desktop.key("ctrl+End")
+        self.desktop.x("xdotool", "key", "--delay", "2", "--repeat", "1500", "BackSpace")
+        self.desktop.type_text("kóniec")
+        self.desktop.key("Return")
+        self.desktop.type_text("nowa")
+        self.desktop.key("ctrl+Home")
+        self.desktop.type_text("Start ")
+        target = self.path("linia-zapis.txt")
+        self.save_file(target)
+        expected = "Start " + line[:-1500] + "kóniec\r\nnowa"
+        self.wait_for_file(target, expected.encode())
+
     def test_failures_show_an_error_and_keep_the_text(self):
         failures = {
             "open a missing file": ("o", self.path("nie_ma_mnie.txt"), "Cannot open file %s."),
