@@ -175,6 +175,7 @@ void TRichEdit::keyPressEvent(QKeyEvent *event)
         QPlainTextEdit::keyPressEvent(event);
         return;
     }
+    stepOverDivision(event);
     asUserEdit([this, event] { handleKey(event); });
 }
 
@@ -216,7 +217,10 @@ void TRichEdit::handleKey(QKeyEvent *event)
 // division deletes the character beyond it, and a move that only crossed one goes on.
 void TRichEdit::passKey(QKeyEvent *event)
 {
-    stepOverDivision(event);
+    if (editsAlone(event)) {
+        editAsOneStep(event);
+        return;
+    }
     const int before = textCursor().position();
     QPlainTextEdit::keyPressEvent(event);
     if (m_changeFrom < 0 && onlyDivisionBetween(before, textCursor().position()))
@@ -238,6 +242,55 @@ void TRichEdit::stepOverDivision(const QKeyEvent *event)
         cursor.setPosition(cursor.position() + 1);
         setTextCursor(cursor);
     }
+}
+
+bool TRichEdit::growsPastLongestPiece(qsizetype inserted) const
+{
+    return textCursor().block().length() - 1 + inserted > LineDivision::longestPiece;
+}
+
+// Typing, Backspace and Delete make an undo step that is no group of edits, and that the
+// tidying after them could not join: where the tidying may have work, the key is done here
+// as a group.
+bool TRichEdit::editsAlone(const QKeyEvent *event) const
+{
+    const QTextCursor cursor = textCursor();
+    if (cursor.hasSelection())
+        return false;
+    if (insertsText(event))
+        return growsPastLongestPiece(event->text().size());
+    const bool deletes = event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete;
+    if (!deletes || event->modifiers() != Qt::NoModifier)
+        return false;
+    // One character, or a cluster of a few, goes: a piece may become empty or small
+    // enough to join its neighbour.
+    constexpr int cluster = 16;
+    const QTextBlock block = cursor.block();
+    const int length = block.length() - 1;
+    const QTextBlock next = block.next();
+    const bool joinsBefore = DocumentText::continuesPrevious(block)
+        && length + block.previous().length() - 1 <= LineDivision::pieceLength + cluster;
+    const bool joinsAfter = DocumentText::continuesPrevious(next)
+        && length + next.length() - 1 <= LineDivision::pieceLength + cluster;
+    const bool divided
+        = DocumentText::continuesPrevious(block) || DocumentText::continuesPrevious(next);
+    return joinsBefore || joinsAfter || (divided && length <= cluster);
+}
+
+void TRichEdit::editAsOneStep(QKeyEvent *event)
+{
+    QTextCursor cursor = textCursor();
+    cursor.beginEditBlock();
+    if (event->key() == Qt::Key_Backspace)
+        cursor.deletePreviousChar();
+    else if (event->key() == Qt::Key_Delete)
+        cursor.deleteChar();
+    else
+        cursor.insertText(event->text());
+    cursor.endEditBlock();
+    setTextCursor(cursor);
+    ensureCursorVisible();
+    event->accept();
 }
 
 bool TRichEdit::onlyDivisionBetween(int a, int b) const

@@ -69,6 +69,9 @@ private:
     // Runs an edit the user asked for, then tidies the divisions of long lines it touched,
     // in the same undo step. Undo and redo return to tidy states and are not tidied.
     void asUserEdit(const std::function<void()> &edit);
+    bool editsAlone(const QKeyEvent *event) const;
+    void editAsOneStep(QKeyEvent *event);
+    bool growsPastLongestPiece(qsizetype inserted) const;
     void watchDocument();
     void noteChange(int position, int removed, int added);
     void tidyAfterEdit();

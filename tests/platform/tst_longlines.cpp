@@ -125,6 +125,7 @@ private slots:
     void editsAcrossEveryDivision_data();
     void editsAcrossEveryDivision();
     void randomEditsMatchPlainText();
+    void typingPastTheLongestPieceDividesIt();
     void keysMoveOneCharacterAcrossDivisions();
     void copyAcrossDivisionHasNoBreak();
     void pasteDividesLongTextInOneUndoStep();
@@ -430,6 +431,40 @@ void tst_LongLines::randomEditsMatchPlainText()
         QVERIFY2(tidinessFault(m_edit->document()).isEmpty(), qPrintable(done));
         QVERIFY2(saved() == fileBytes(text), qPrintable(done));
     }
+}
+
+// Key by key, a piece grows past the longest a piece may be and is divided; each undo
+// takes back whole keys, the division with the key that made it.
+void tst_LongLines::typingPastTheLongestPieceDividesIt()
+{
+    const QString original = prose(3 * piece, 8);
+    open(original);
+    const int at = divisionOffsets(m_edit->document()).front() / 2;
+    const int piecesBefore = m_edit->document()->blockCount();
+    placeAt(at);
+    const QString typed = prose(LineDivision::longestPiece, 9);
+    for (const QChar c : typed)
+        type(QString(c));
+    QCOMPARE(m_edit->plainText(), QString(original).insert(at, typed));
+    QVERIFY(m_edit->document()->blockCount() > piecesBefore);
+    QCOMPARE(tidinessFault(m_edit->document()), QString());
+    qsizetype left = typed.size();
+    while (left > 0) {
+        keys(QKeySequence::Undo);
+        const QString shown = m_edit->plainText();
+        const qsizetype now = shown.size() - original.size();
+        QVERIFY(now < left);
+        QVERIFY2(
+            shown == QString(original).insert(at, typed.left(now)), difference(shown, original));
+        QCOMPARE(tidinessFault(m_edit->document()), QString());
+        QCOMPARE(saved(), fileBytes(shown));
+        left = now;
+    }
+    QCOMPARE(m_edit->document()->blockCount(), piecesBefore);
+    while (m_edit->document()->isRedoAvailable())
+        keys(QKeySequence::Redo);
+    QCOMPARE(m_edit->plainText(), QString(original).insert(at, typed));
+    QCOMPARE(saved(), fileBytes(m_edit->plainText()));
 }
 
 void tst_LongLines::keysMoveOneCharacterAcrossDivisions()
