@@ -3,17 +3,20 @@
 
 // The clipboard keeper: started by the editor as it ends, with the clipboard's
 // content on standard input. It holds the desktop's clipboard until another program
-// takes it, then ends: on X11 itself, on Wayland as wl-copy.
+// takes it, then ends: on X11 as a Qt program, on Wayland through the compositor's
+// data-control protocol.
 
 #include "clipboardkeeper.h"
+#include "datacontrolclipboard.h"
 #include "keeperroute.h"
-#include "wlcopy.h"
+#include "waylandformats.h"
 
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
 #include <QMimeData>
 
+#include <csignal>
 #include <cstdio>
 
 namespace {
@@ -55,8 +58,9 @@ int main(int argc, char **argv)
     case KeeperRoute::X11Selection:
         return holdX11Clipboard(argc, argv, data);
     case KeeperRoute::WaylandDataControl:
-        if (data->hasText())
-            WlCopy::replaceThisProcess(data->text().toUtf8());
+        // A program that closes its end early must not end the keeper.
+        std::signal(SIGPIPE, SIG_IGN);
+        DataControlClipboard::serve(WaylandFormats::of(*data));
         break;
     case KeeperRoute::WaylandCompositor:
     case KeeperRoute::NoDesktop:

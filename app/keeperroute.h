@@ -12,7 +12,7 @@ public:
     enum Route {
         // An X server and no Wayland compositor: own the X11 CLIPBOARD selection.
         X11Selection,
-        // A Wayland compositor with a data-control protocol: serve it through wl-copy.
+        // A Wayland compositor with a data-control protocol: serve the clipboard through it.
         WaylandDataControl,
         // A Wayland compositor without one: a client that has no keyboard focus may not
         // set the clipboard. The compositor keeps the content itself or it is lost.

@@ -10,7 +10,8 @@ class QMimeData;
 // Keeps what the program put on the desktop's clipboard available after the program
 // has ended. A small keeper process takes the clipboard over and serves it until
 // another program takes it; a clipboard manager that runs takes it from the keeper. On
-// Wayland the keeper hands the text to wl-copy where the compositor lets it.
+// Wayland the keeper serves it through the compositor's data-control protocol where
+// the compositor has one.
 class ClipboardKeeper
 {
 public:

@@ -15,6 +15,10 @@ TITLE = harness.WINDOW_TITLE
 LINES = ["Pierwszy wiersz: żółć", "drugi wiersz"]
 TEXT = "\n".join(LINES)
 SIZE = (730, 521)
+# What the keeper offers on X11 (text under Qt's X11 names, and the formatted form), plus
+# the name Wayland programs ask for text by.
+KEPT_TYPES = {"text/plain;charset=utf-8", "text/plain", "UTF8_STRING", "STRING", "TEXT",
+              "text/html"}
 
 
 class WaylandCase(unittest.TestCase):
@@ -46,12 +50,28 @@ class WaylandCase(unittest.TestCase):
         self.desktop.key("alt+p", "w")
         self.assertEqual(self.program.wait_for_exit(timeout=10), 0, self.program.output())
 
+    def assert_kept_in_every_format(self, text):
+        """The clipboard holds text in the formats the keeper offers on X11."""
+        self.desktop.wait_for_clipboard(text)
+        self.assertEqual(set(self.desktop.clipboard_types()), KEPT_TYPES)
+        for mime_type in ("text/plain;charset=utf-8", "text/plain", "UTF8_STRING"):
+            self.assertEqual(self.desktop.clipboard(mime_type), text, mime_type)
+        # X11's STRING and TEXT are Latin-1, as Qt gives them there.
+        for mime_type in ("STRING", "TEXT"):
+            self.assertEqual(self.desktop.clipboard_bytes(mime_type),
+                             text.encode("latin-1", "replace"), mime_type)
+        html = self.desktop.clipboard("text/html")
+        self.assertIn("<html", html)
+        for line in text.split("\n"):
+            self.assertIn(">" + line + "<", html.replace("<!--StartFragment-->", ""))
+
     def keeper_gives_way(self):
         """After another program copies something, no keeper of ours is left."""
+        keepers = self.desktop.clipboard_keepers()
+        self.assertTrue(keepers, "no keeper serves the clipboard")
         owner = self.desktop.offer_clipboard("nowy")
         self.addCleanup(harness.reap, owner)
-        keepers = [pid for pid in self.desktop.clipboard_servers() if pid != owner.pid]
-        harness.wait_until(lambda: not set(keepers) & set(self.desktop.clipboard_servers()),
+        harness.wait_until(lambda: not set(keepers) & set(self.desktop.clipboard_keepers()),
                            "the clipboard keeper to end")
 
 
@@ -139,12 +159,7 @@ class NativeSwayTest(WaylandCase):
 
     def test_copied_text_outlives_the_program(self):
         self.copy_and_exit()
-        self.desktop.wait_for_clipboard(TEXT)
-        types = self.desktop.clipboard_types()
-        for mime_type in ("text/plain;charset=utf-8", "text/plain", "UTF8_STRING"):
-            self.assertIn(mime_type, types)
-            self.assertEqual(self.desktop.clipboard(mime_type), TEXT)
-        self.assertTrue(self.desktop.clipboard_servers(), "no keeper serves the clipboard")
+        self.assert_kept_in_every_format(TEXT)
         self.keeper_gives_way()
 
 
@@ -166,9 +181,24 @@ class XWaylandSwayTest(WaylandCase):
         # XWayland's keyboard has no Polish letters to type with.
         lines = ["Pierwszy wiersz", "drugi wiersz"]
         self.copy_and_exit(lines)
-        self.desktop.wait_for_clipboard("\n".join(lines))
-        self.assertIn("text/plain;charset=utf-8", self.desktop.clipboard_types())
+        self.assert_kept_in_every_format("\n".join(lines))
         self.keeper_gives_way()
+
+
+class SwayEndsTest(WaylandCase):
+    """A keeper does not outlive the compositor whose clipboard it holds."""
+
+    def test_keeper_ends_with_the_compositor(self):
+        self.desktop = wayland.SwayDesktop(xwayland=False).__enter__()
+        self.addCleanup(self.desktop.stop)
+        self.start_program()
+        self.copy_and_exit(["do końca sesji"])
+        self.desktop.wait_for_clipboard("do końca sesji")
+        keepers = self.desktop.clipboard_keepers()
+        self.assertTrue(keepers, "no keeper serves the clipboard")
+        self.desktop.stop()
+        harness.wait_until(lambda: not set(keepers) & set(self.desktop.clipboard_keepers()),
+                           "the clipboard keeper to end with the compositor")
 
 
 class WestonTest(WaylandCase):
@@ -206,8 +236,8 @@ class WestonTest(WaylandCase):
         self.desktop.key("alt+p", "w")
         self.assertEqual(self.program.wait_for_exit(timeout=10), 0, self.program.output())
         self.desktop.wait_for_clipboard(TEXT)
-        self.assertEqual(self.desktop.clipboard_servers(), [],
-                         "a keeper was left although the compositor keeps the text")
+        harness.wait_until(lambda: not self.desktop.clipboard_keepers(),
+                           "the keeper to leave the text to the compositor")
 
 
 if __name__ == "__main__":

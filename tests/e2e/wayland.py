@@ -83,11 +83,15 @@ class WaylandSession:
 
     def clipboard(self, mime_type=None):
         """The clipboard's text as wl-paste gives it, or None when there is none."""
+        content = self.clipboard_bytes(mime_type)
+        return None if content is None else content.decode(errors="replace")
+
+    def clipboard_bytes(self, mime_type=None):
         argv = ["wl-paste", "--no-newline"]
         if mime_type:
             argv += ["--type", mime_type]
         result = _tool(self.env, argv, timeout=10)
-        return result.stdout.decode(errors="replace") if result.returncode == 0 else None
+        return result.stdout if result.returncode == 0 else None
 
     def clipboard_types(self):
         result = _tool(self.env, ["wl-paste", "--list-types"], timeout=10)
@@ -114,9 +118,9 @@ class WaylandSession:
         except AssertionError as error:
             raise AssertionError("%s; it held %r" % (error, last[0] if last else None))
 
-    def clipboard_servers(self):
-        """Pids of wl-copy processes serving this compositor's clipboard."""
-        found = subprocess.run(["pgrep", "-x", "wl-copy"], capture_output=True,
+    def clipboard_keepers(self):
+        """Pids of the program's clipboard keepers started in this compositor's session."""
+        found = subprocess.run(["pgrep", "-f", "zapiskor-clipboard-keeper"], capture_output=True,
                                text=True).stdout.split()
         ours = []
         marker = b"\0WAYLAND_DISPLAY=" + self.env["WAYLAND_DISPLAY"].encode() + b"\0"
