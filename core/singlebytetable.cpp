@@ -3,15 +3,21 @@
 
 #include "singlebytetable.h"
 
+#include "byteescape.h"
+
 #include <QHash>
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <QtEndian>
 
+#include <iconv.h>
+
+#include <memory>
 #include <mutex>
 
 namespace {
 
-constexpr char16_t escapeBase = 0xDC00;
+constexpr char32_t undefined = 0xFFFFFFFF;
 
 QString decodeAlone(const QByteArray &name, QByteArrayView bytes)
 {
@@ -39,6 +45,33 @@ bool startsMultiByteSequence(const QByteArray &name, unsigned char lead)
             return true;
     }
     return false;
+}
+
+// The C library's own reading of each byte, as the locale defines the set; nullptr when it does
+// not know the set.
+std::unique_ptr<std::array<char32_t, 256>> libraryReading(const QByteArray &name)
+{
+    const iconv_t converter = iconv_open("UTF-32LE", name.constData());
+    if (converter == iconv_t(-1))
+        return nullptr;
+    auto reading = std::make_unique<std::array<char32_t, 256>>();
+    for (int byte = 0; byte < 256; ++byte) {
+        char in[1] = { char(byte) };
+        char32_t out[2] = {};
+        char *inAt = in;
+        size_t inLeft = 1;
+        auto *outAt = reinterpret_cast<char *>(out);
+        size_t outLeft = sizeof out;
+        iconv(converter, nullptr, nullptr, nullptr, nullptr);
+        const bool converted = iconv(converter, &inAt, &inLeft, &outAt, &outLeft) != size_t(-1)
+            // Sets that combine characters hold the last one back until told the input ended.
+            && iconv(converter, nullptr, nullptr, &outAt, &outLeft) != size_t(-1);
+        (*reading)[byte] = converted && outLeft == sizeof out - sizeof(char32_t)
+            ? qFromLittleEndian(out[0])
+            : undefined;
+    }
+    iconv_close(converter);
+    return reading;
 }
 
 } // namespace
@@ -74,14 +107,15 @@ bool SingleByteTable::build(const QByteArray &name)
         if (!roundTrips && startsMultiByteSequence(name, static_cast<unsigned char>(byte)))
             return false;
         const char16_t c = roundTrips ? text.at(0).unicode() : char16_t(0);
-        const bool usable = roundTrips && byte != 0 && !QChar::isSurrogate(c) && c != 0xFDD0
-            && c != 0xFDD1 && c != 0x2028 && c != 0x2029;
-        m_toUnicode[byte] = usable ? c : char16_t(escapeBase + byte);
+        const bool usable
+            = roundTrips && byte != 0 && !QChar::isSurrogate(c) && !ByteEscape::isReserved(c);
+        m_toUnicode[byte] = usable ? c : ByteEscape::of(static_cast<unsigned char>(byte));
     }
     dropPlaceholderControls();
+    keepWhatTheLibraryReadsAlike(name);
     for (int byte = 0; byte < 256; ++byte) {
         const char16_t c = m_toUnicode[byte];
-        if (c < escapeBase || c > escapeBase + 0xFF)
+        if (!ByteEscape::isEscape(c))
             m_fromUnicode[c] = short(byte);
     }
     m_fromUnicode[0] = 0;
@@ -94,11 +128,28 @@ void SingleByteTable::dropPlaceholderControls()
 {
     bool printableInUpperControls = false;
     for (int byte = 0x80; byte < 0xA0; ++byte)
-        printableInUpperControls |= m_toUnicode[byte] >= 0xA0 && m_toUnicode[byte] < escapeBase;
+        printableInUpperControls
+            |= m_toUnicode[byte] >= 0xA0 && m_toUnicode[byte] < ByteEscape::base;
     if (!printableInUpperControls)
         return;
     for (int byte = 0x80; byte < 0xA0; ++byte) {
         if (m_toUnicode[byte] == byte)
-            m_toUnicode[byte] = char16_t(escapeBase + byte);
+            m_toUnicode[byte] = ByteEscape::of(static_cast<unsigned char>(byte));
+    }
+}
+
+// Qt's converters (ICU's tables) fill some of the bytes a code page leaves undefined with a
+// character of their own choosing: windows-1253's 0xAA as U+00AA, the Thai set's 0x80..0xA0 and
+// 0xDB..0xDE as the characters of its Windows variant. A byte is text only where the C
+// library, which defines the locale's character set, reads it as the same character.
+void SingleByteTable::keepWhatTheLibraryReadsAlike(const QByteArray &name)
+{
+    const auto reading = libraryReading(name);
+    if (!reading)
+        return;
+    // The ASCII half has been checked against Qt's reading.
+    for (int byte = 0x80; byte < 0x100; ++byte) {
+        if ((*reading)[byte] != m_toUnicode[byte])
+            m_toUnicode[byte] = ByteEscape::of(static_cast<unsigned char>(byte));
     }
 }

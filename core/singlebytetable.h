@@ -10,7 +10,7 @@
 #include <vector>
 
 // The two-way mapping of an 8-bit character set. Bytes the set leaves undefined, and the zero
-// byte, map to the lone surrogate U+DC00 + byte so that they survive a round trip.
+// byte, map to their escape (ByteEscape) so that they survive a round trip.
 class SingleByteTable
 {
 public:
@@ -25,6 +25,7 @@ private:
     SingleByteTable() = default;
     bool build(const QByteArray &name);
     void dropPlaceholderControls();
+    void keepWhatTheLibraryReadsAlike(const QByteArray &name);
 
     std::array<char16_t, 256> m_toUnicode {};
     std::vector<short> m_fromUnicode;

@@ -40,10 +40,13 @@ const TextCodec &TextCodec::system()
 
 TextCodec TextCodec::forName(const QByteArray &charset)
 {
-    const QStringDecoder probe(charset.trimmed().constData());
+    const QByteArray given = charset.trimmed();
+    const QStringDecoder probe(given.constData());
     if (!probe.isValid())
         return utf8();
-    const QByteArray canonical(probe.name());
+    // Qt 6.4 names some converters it has with a null name (TIS-620 among them): the name the
+    // locale gave serves then.
+    const QByteArray canonical = probe.name() ? QByteArray(probe.name()) : given;
     if (canonical == "UTF-8" || canonical == "US-ASCII")
         return utf8();
     auto table = SingleByteTable::forName(canonical);

@@ -3,6 +3,7 @@
 
 #include "textdecoder.h"
 
+#include "byteescape.h"
 #include "singlebytetable.h"
 
 #include <algorithm>
@@ -16,7 +17,6 @@ namespace {
 
 using Byte = unsigned char;
 
-constexpr char16_t escapeBase = 0xDC00;
 // The ASCII fast path stores whole blocks of 16 units and may overshoot what it keeps.
 constexpr qsizetype slack = 16;
 
@@ -71,11 +71,9 @@ char32_t codePoint(const Byte *p, int length)
 void putCharacter(const Byte *p, int length, char16_t *&out)
 {
     const char32_t c = codePoint(p, length);
-    if (c == 0x2028 || c == 0x2029) {
-        *out++ = u'\n';
-    } else if (c == 0xFDD0 || c == 0xFDD1) {
+    if (ByteEscape::isReserved(c)) {
         for (int i = 0; i < length; ++i)
-            *out++ = char16_t(escapeBase + p[i]);
+            *out++ = ByteEscape::of(p[i]);
     } else if (c >= 0x10000) {
         *out++ = char16_t(0xD7C0 + (c >> 10));
         *out++ = char16_t(0xDC00 + (c & 0x3FF));
@@ -117,6 +115,9 @@ TextDecoder::TextDecoder(std::shared_ptr<const SingleByteTable> table)
 
 void TextDecoder::decode(QByteArrayView bytes, QString &out)
 {
+    // An empty view may have no data at all, and nothing below may copy from a null pointer.
+    if (bytes.isEmpty())
+        return;
     const qsizetype start = out.size();
     out.resize(start + bytes.size() + m_tailSize + slack);
     char16_t *write = reinterpret_cast<char16_t *>(out.data()) + start;
@@ -196,7 +197,7 @@ const TextDecoder::Byte *TextDecoder::decodeUtf8(
             continue;
         }
         if (lead == 0) {
-            *out++ = escapeBase;
+            *out++ = ByteEscape::of(0);
             ++p;
             continue;
         }
@@ -207,7 +208,7 @@ const TextDecoder::Byte *TextDecoder::decodeUtf8(
         } else if (length == 0 && !atEnd) {
             return p;
         } else {
-            *out++ = char16_t(escapeBase + lead);
+            *out++ = ByteEscape::of(lead);
             ++p;
         }
     }

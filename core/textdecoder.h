@@ -10,9 +10,10 @@
 
 class SingleByteTable;
 
-// Turns the bytes of a file into editor text, piece by piece. Every line break (CR LF, CR, LF,
-// U+2028, U+2029) becomes '\n'. Invalid bytes, zero bytes and the encoded U+FDD0/U+FDD1 become
-// U+DC00 + byte each. A sequence or a CR LF split between two pieces is carried over.
+// Turns the bytes of a file into editor text, piece by piece. Every line break (CR LF, CR, LF)
+// becomes '\n'. Invalid bytes, zero bytes and the encoded characters the document reserves
+// (U+2028, U+2029, U+FDD0, U+FDD1) become escapes (ByteEscape), one for each byte. A sequence or
+// a CR LF split between two pieces is carried over.
 class TextDecoder
 {
 public:

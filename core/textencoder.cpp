@@ -3,6 +3,7 @@
 
 #include "textencoder.h"
 
+#include "byteescape.h"
 #include "singlebytetable.h"
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -12,13 +13,6 @@
 namespace {
 
 using Byte = unsigned char;
-
-constexpr char16_t escapeBase = 0xDC00;
-
-bool isEscape(char16_t c)
-{
-    return c == escapeBase || (c >= escapeBase + 0x80 && c <= escapeBase + 0xFF);
-}
 
 bool isLineBreak(char32_t c)
 {
@@ -116,7 +110,7 @@ __attribute__((target("ssse3"))) const char16_t *copyShortUnitBlocks(
     return p;
 }
 
-bool hasShortUnitBlocks()
+bool processorHasShortUnitBlocks()
 {
     static const bool supported = __builtin_cpu_supports("ssse3");
     return supported;
@@ -126,7 +120,7 @@ const char16_t *copyShortUnitBlocks(const char16_t *p, const char16_t *, Byte *&
 {
     return p;
 }
-bool hasShortUnitBlocks()
+bool processorHasShortUnitBlocks()
 {
     return false;
 }
@@ -134,9 +128,9 @@ bool hasShortUnitBlocks()
 
 // Copies the run of units below U+0800 other than '\n' at p, one or two bytes each, and
 // returns where it ends.
-const char16_t *copyShortUnits(const char16_t *p, const char16_t *end, Byte *&out)
+const char16_t *copyShortUnits(const char16_t *p, const char16_t *end, bool blocks, Byte *&out)
 {
-    if (hasShortUnitBlocks())
+    if (blocks)
         p = copyShortUnitBlocks(p, end, out);
     for (; p < end; ++p) {
         const char16_t c = *p;
@@ -157,7 +151,13 @@ const char16_t *copyShortUnits(const char16_t *p, const char16_t *end, Byte *&ou
 TextEncoder::TextEncoder(std::shared_ptr<const SingleByteTable> table, QByteArray encodingName)
     : m_table(std::move(table))
     , m_encodingName(std::move(encodingName))
+    , m_blocks(processorHasShortUnitBlocks())
 { }
+
+bool TextEncoder::hasBlockPath()
+{
+    return processorHasShortUnitBlocks();
+}
 
 bool TextEncoder::encode(QStringView text, QByteArray &out)
 {
@@ -200,7 +200,7 @@ const char16_t *TextEncoder::encodeCarriedSurrogate(
 const char16_t *TextEncoder::encodeUtf8(const char16_t *p, const char16_t *end, Byte *&out)
 {
     while (p < end) {
-        p = copyShortUnits(p, end, out);
+        p = copyShortUnits(p, end, m_blocks, out);
         if (p == end)
             break;
         const char16_t c = *p;
@@ -239,8 +239,8 @@ const char16_t *TextEncoder::encodeSingleByte(const char16_t *p, const char16_t 
 const char16_t *TextEncoder::encodeSurrogate(const char16_t *p, const char16_t *end, Byte *&out)
 {
     const char16_t c = *p;
-    if (isEscape(c)) {
-        *out++ = Byte(c - escapeBase);
+    if (ByteEscape::isEscape(c)) {
+        *out++ = ByteEscape::byteOf(c);
         return p + 1;
     }
     if (QChar::isLowSurrogate(c))

@@ -11,8 +11,8 @@
 class SingleByteTable;
 
 // Turns editor text back into file bytes, piece by piece: '\n', U+2028 and U+2029 become CR LF,
-// U+DC00 and U+DC80..U+DCFF become the byte they stand for. A surrogate pair split between two
-// pieces is carried over.
+// escapes (ByteEscape) become the byte they stand for. A surrogate pair split between two pieces
+// is carried over.
 class TextEncoder
 {
 public:
@@ -25,6 +25,11 @@ public:
     bool finish();
 
     char32_t failedCharacter() const { return m_failed; }
+
+    // Whether this processor can take UTF-8's path of eight units at a time (SSSE3).
+    static bool hasBlockPath();
+    // Off: this encoder goes unit by unit, as it does on processors without the block path.
+    void setBlockPathAllowed(bool allowed) { m_blocks = allowed && hasBlockPath(); }
     QByteArray encodingName() const { return m_encodingName; }
 
 private:
@@ -42,4 +47,5 @@ private:
     QByteArray m_encodingName;
     char16_t m_carriedHigh = 0;
     char32_t m_failed = 0;
+    bool m_blocks = false;
 };

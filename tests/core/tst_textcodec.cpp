@@ -53,6 +53,14 @@ QByteArray encodeInPieces(const TextCodec &codec, const QString &text, qsizetype
     return encoder.finish() ? bytes : "failed";
 }
 
+QByteArray encodeAlongPath(const QString &text, bool blockPath)
+{
+    TextEncoder encoder = TextCodec::utf8().encoder();
+    encoder.setBlockPathAllowed(blockPath);
+    QByteArray bytes;
+    return encoder.encode(text, bytes) && encoder.finish() ? bytes : "failed";
+}
+
 } // namespace
 
 class tst_TextCodec : public QObject
@@ -66,14 +74,17 @@ private slots:
     void decodesBytesSplitAnywhere();
     void encodesBack_data() { decodesWholeBytes_data(); }
     void encodesBack();
+    void decodesEmptyPieces();
     void refusesCharactersTheEncodingLacks_data();
     void refusesCharactersTheEncodingLacks();
     void encodesLongTextAsUnitByUnit();
+    void encodesEveryTwoBytePatternOnBothPaths();
     void roundTripsRandomBytes_data();
     void roundTripsRandomBytes();
     void resolvesCharsetNames_data();
     void resolvesCharsetNames();
     void systemCodecIsUtf8UntilCaptured();
+    void capturesAnEightBitLocale_data();
     void capturesAnEightBitLocale();
 };
 
@@ -150,14 +161,14 @@ void tst_TextCodec::decodesWholeBytes_data()
         << QByteArray("\xF0\x9F\x98\x80");
     QTest::newRow("zero bytes") << utf8 << QByteArray("a\0\0b", 4)
                                 << units({ 'a', 0xDC00, 0xDC00, 'b' }) << QByteArray("a\0\0b", 4);
-    QTest::newRow("line separator") << utf8
-                                    << QByteArray("a\xE2\x80\xA8"
-                                                  "b")
-                                    << u"a\nb"_s << QByteArray("a\r\nb");
-    QTest::newRow("paragraph separator") << utf8
-                                         << QByteArray("a\xE2\x80\xA9"
-                                                       "b")
-                                         << u"a\nb"_s << QByteArray("a\r\nb");
+    // A line break the user makes is U+2028 (Shift+Enter, <br> in pasted markup) or ends a
+    // block, which is U+2029 inside the document: the file's own are kept apart as bytes.
+    QTest::newRow("line separator kept as bytes")
+        << utf8 << QByteArray("a\xE2\x80\xA8") << units({ 'a', 0xDCE2, 0xDC80, 0xDCA8 })
+        << QByteArray("a\xE2\x80\xA8");
+    QTest::newRow("paragraph separator kept as bytes")
+        << utf8 << QByteArray("\xE2\x80\xA9\r\n") << units({ 0xDCE2, 0xDC80, 0xDCA9, '\n' })
+        << QByteArray("\xE2\x80\xA9\r\n");
     QTest::newRow("U+FDD0 kept as bytes")
         << utf8 << QByteArray("\xEF\xB7\x90") << units({ 0xDCEF, 0xDCB7, 0xDC90 })
         << QByteArray("\xEF\xB7\x90");
@@ -188,6 +199,23 @@ void tst_TextCodec::decodesWholeBytes_data()
         << units({ 0xDC81, 0xDC83, 0xDC88, 0xDC90, 0xDC98 }) << QByteArray("\x81\x83\x88\x90\x98");
     QTest::newRow("windows-1250 line breaks")
         << cp1250 << QByteArray("a\n\rb\r") << u"a\n\nb\n"_s << QByteArray("a\r\n\r\nb\r\n");
+
+    // Qt's converter reads 0xAA as U+00AA, a byte the code page leaves undefined.
+    const QByteArray cp1253("windows-1253");
+    QTest::newRow("windows-1253 letters") << cp1253 << QByteArray("\xE1\xE2\xCE\xA2\x80")
+                                          << u"αβΞΆ€"_s << QByteArray("\xE1\xE2\xCE\xA2\x80");
+    QTest::newRow("windows-1253 undefined bytes")
+        << cp1253 << QByteArray("\x81\xAA\xD2\xFF") << units({ 0xDC81, 0xDCAA, 0xDCD2, 0xDCFF })
+        << QByteArray("\x81\xAA\xD2\xFF");
+
+    // Qt's converter for the Thai set is the Windows code page, which defines more bytes.
+    const QByteArray thai("TIS-620");
+    QTest::newRow("TIS-620 letters") << thai << QByteArray("\xA1\xD2\xC3\xE4\xB7\xC2\xF0")
+                                     << u"การไทย๐"_s << QByteArray("\xA1\xD2\xC3\xE4\xB7\xC2\xF0");
+    QTest::newRow("TIS-620 undefined bytes")
+        << thai << QByteArray("\x80\x85\x91\xA0\xDB\xFF")
+        << units({ 0xDC80, 0xDC85, 0xDC91, 0xDCA0, 0xDCDB, 0xDCFF })
+        << QByteArray("\x80\x85\x91\xA0\xDB\xFF");
 }
 
 void tst_TextCodec::decodesWholeBytes()
@@ -225,6 +253,21 @@ void tst_TextCodec::encodesBack()
     const TextCodec codec = TextCodec::forName(charset);
     QCOMPARE(encodeInPieces(codec, text, std::max<qsizetype>(text.size(), 1)), saved);
     QCOMPARE(encodeInPieces(codec, text, 1), saved);
+}
+
+// A piece of no bytes, as an empty read gives, may come with no data pointer at all.
+void tst_TextCodec::decodesEmptyPieces()
+{
+    TextDecoder decoder = TextCodec::utf8().decoder();
+    QString text;
+    decoder.decode(QByteArrayView(), text);
+    decoder.decode("a\xC5", text);
+    decoder.decode(QByteArrayView(), text);
+    decoder.decode("\xBC\r", text);
+    decoder.decode(QByteArrayView(), text);
+    decoder.decode("\n", text);
+    decoder.finish(text);
+    QCOMPARE(text, u"aż\n"_s);
 }
 
 void tst_TextCodec::refusesCharactersTheEncodingLacks_data()
@@ -295,12 +338,43 @@ void tst_TextCodec::encodesLongTextAsUnitByUnit()
     }
 }
 
+// Every pattern of one- and two-byte units among eight, at every offset from the start, with
+// a tail shorter than a block and with units that end the block path.
+void tst_TextCodec::encodesEveryTwoBytePatternOnBothPaths()
+{
+    if (!TextEncoder::hasBlockPath())
+        QSKIP("this processor lacks the block path (SSSE3)");
+    QRandomGenerator random(20261216);
+    for (int offset = 0; offset < 8; ++offset) {
+        QString text(offset, u'.');
+        for (int pattern = 0; pattern < 256; ++pattern) {
+            for (int unit = 0; unit < 8; ++unit) {
+                const bool twoBytes = pattern & (1 << unit);
+                text.append(QChar(
+                    char16_t(twoBytes ? random.bounded(0x80, 0x800) : random.bounded(0x0B, 0x80))));
+            }
+        }
+        text.append(u"ąę");
+        QCOMPARE(encodeAlongPath(text, true), text.toUtf8());
+        QCOMPARE(encodeAlongPath(text, false), text.toUtf8());
+    }
+    for (const char16_t stop : { u'\n', u'\x800', u'\x2028', u'\xDCE2', u'\xFFFF' }) {
+        for (int at = 0; at < 24; ++at) {
+            QString text = u"Zażółć gęślą jaźń, żółw"_s;
+            text.insert(at, QChar(stop));
+            QCOMPARE(encodeAlongPath(text, true), encodeAlongPath(text, false));
+        }
+    }
+}
+
 void tst_TextCodec::roundTripsRandomBytes_data()
 {
     QTest::addColumn<QByteArray>("charset");
     QTest::newRow("UTF-8") << QByteArray("UTF-8");
     QTest::newRow("ISO-8859-2") << QByteArray("ISO-8859-2");
     QTest::newRow("windows-1250") << QByteArray("windows-1250");
+    QTest::newRow("windows-1253") << QByteArray("windows-1253");
+    QTest::newRow("TIS-620") << QByteArray("TIS-620");
 }
 
 void tst_TextCodec::roundTripsRandomBytes()
@@ -316,7 +390,7 @@ void tst_TextCodec::roundTripsRandomBytes()
             cuts.append(at);
         const QString text = decodeInPieces(codec, bytes, cuts);
         const QByteArray saved = encodeInPieces(codec, text, random.bounded(1, 9));
-        QCOMPARE(saved, withCrLf(bytes, codec.isUtf8()));
+        QCOMPARE(saved, withCrLf(bytes));
     }
 }
 
@@ -330,6 +404,8 @@ void tst_TextCodec::resolvesCharsetNames_data()
     QTest::newRow("ISO-8859-2") << QByteArray("ISO-8859-2") << QByteArray("ISO-8859-2");
     QTest::newRow("CP1250") << QByteArray("CP1250") << QByteArray("windows-1250");
     QTest::newRow("windows-1250") << QByteArray("windows-1250") << QByteArray("windows-1250");
+    QTest::newRow("Thai, a converter Qt leaves unnamed")
+        << QByteArray("TIS-620") << QByteArray("TIS-620");
     QTest::newRow("C locale's ASCII reads as UTF-8")
         << QByteArray("ANSI_X3.4-1968") << QByteArray("UTF-8");
     QTest::newRow("unknown name") << QByteArray("no-such-charset") << QByteArray("UTF-8");
@@ -350,31 +426,43 @@ void tst_TextCodec::systemCodecIsUtf8UntilCaptured()
     QVERIFY(TextCodec::system().isUtf8());
 }
 
+void tst_TextCodec::capturesAnEightBitLocale_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("charset");
+    QTest::newRow("Polish") << u"pl_PL"_s << u"ISO-8859-2"_s;
+    QTest::newRow("Thai") << u"th_TH"_s << u"TIS-620"_s;
+}
+
 // The locale is built in a child process's own folder and captured there, so that this
 // process keeps its locale.
 void tst_TextCodec::capturesAnEightBitLocale()
 {
+    QFETCH(QString, locale);
+    QFETCH(QString, charset);
     if (qEnvironmentVariableIsSet("ZAPISKOR_CAPTURE_LOCALE")) {
         TextCodec::captureLocale();
-        QCOMPARE(TextCodec::system().name(), QByteArray("ISO-8859-2"));
+        QCOMPARE(QString::fromLatin1(TextCodec::system().name()), charset);
+        QVERIFY(!TextCodec::system().isUtf8());
         return;
     }
     QTemporaryDir locales;
     QVERIFY(locales.isValid());
+    const QString name = locale + u'.' + charset;
     const int built = QProcess::execute(QStringLiteral("localedef"),
-        { QStringLiteral("-i"), QStringLiteral("pl_PL"), QStringLiteral("-f"),
-            QStringLiteral("ISO-8859-2"), locales.filePath(QStringLiteral("pl_PL.ISO-8859-2")) });
+        { QStringLiteral("-i"), locale, QStringLiteral("-f"), charset, locales.filePath(name) });
     if (built != 0)
-        QSKIP("localedef cannot build pl_PL.ISO-8859-2 here (package locales missing)");
+        QSKIP(
+            qPrintable(u"localedef cannot build "_s + name + u" here (package locales missing)"_s));
 
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("LOCPATH"), locales.path());
-    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("pl_PL.ISO-8859-2"));
+    environment.insert(QStringLiteral("LC_ALL"), name);
     environment.insert(QStringLiteral("ZAPISKOR_CAPTURE_LOCALE"), QStringLiteral("1"));
     child.setProcessEnvironment(environment);
-    child.start(
-        QCoreApplication::applicationFilePath(), { QStringLiteral("capturesAnEightBitLocale") });
+    child.start(QCoreApplication::applicationFilePath(),
+        { u"capturesAnEightBitLocale:"_s + QString::fromLatin1(QTest::currentDataTag()) });
     QVERIFY(child.waitForFinished(60000));
     QVERIFY2(child.exitCode() == 0, child.readAllStandardOutput().constData());
 }

@@ -960,7 +960,7 @@ void tst_TextFile::roundTripsGeneratedCorpus()
     TextFileWriter::write(saved, sourceOf(text, pieceSize), codec);
     TextFileWriter::write(original, sourceOf(text, pieceSize), codec);
 
-    const QByteArray expected = withCrLf(bytes, codec.isUtf8());
+    const QByteArray expected = withCrLf(bytes);
     QVERIFY(contentsOf(saved) == expected);
     QVERIFY(contentsOf(original) == expected);
 }
@@ -990,7 +990,7 @@ void tst_TextFile::roundTripsSystemFiles()
 
     TextFileWriter::write(copy, sourceOf(readText(path), 4097), TextCodec::utf8());
 
-    QVERIFY(contentsOf(copy) == withCrLf(bytes, true));
+    QVERIFY(contentsOf(copy) == withCrLf(bytes));
 }
 
 namespace {

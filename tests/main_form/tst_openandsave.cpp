@@ -173,6 +173,7 @@ private slots:
     void failedSaveLeavesFolderAsItWas();
     void formattedTextIsSavedAsPlainText();
     void pastedFormattedTextIsSavedAsPlainText();
+    void fileSeparatorsStayWhileUserBreaksBecomeCrLf();
     void rtfFileShowsItsMarkup();
     void busyCursorWhileFilesMove();
     void saveDialogStillProposesUntitledAfterOpen();
@@ -323,7 +324,7 @@ void tst_OpenAndSave::roundTripKeepsEveryByte()
     save(user);
     expectNoMessage();
     const QByteArray saved = contentsOf(path("kopia.txt"));
-    const QByteArray expected = withCrLf(bytes, true);
+    const QByteArray expected = withCrLf(bytes);
     QCOMPARE(saved.size(), expected.size());
     QVERIFY(saved == expected);
 }
@@ -348,7 +349,7 @@ void tst_OpenAndSave::roundTripOfSystemTextFiles()
     user.willType(path("kopia.txt"));
     save(user);
     expectNoMessage();
-    QVERIFY(contentsOf(path("kopia.txt")) == withCrLf(contentsOf(source), true));
+    QVERIFY(contentsOf(path("kopia.txt")) == withCrLf(contentsOf(source)));
 }
 
 void tst_OpenAndSave::failedOpenKeepsTextAndLimit_data()
@@ -486,6 +487,35 @@ void tst_OpenAndSave::pastedFormattedTextIsSavedAsPlainText()
     expectNoMessage();
     QCOMPARE(contentsOf(path("wklejony.txt")),
         QByteArray("Gruby i pochyły\xC2\xA0tekst\r\ndalej\r\nczerwony"));
+}
+
+// A script's raw U+2028 and U+2029 inside a string come back as they were; the breaks the user
+// adds, with Enter, Shift+Enter or pasted paragraphs and <br>, are written as CR LF.
+void tst_OpenAndSave::fileSeparatorsStayWhileUserBreaksBecomeCrLf()
+{
+    const QByteArray script = "var s = \"a\xE2\x80\xA8"
+                              "b\xE2\x80\xA9"
+                              "c\";";
+    QVERIFY(writeFile(path("skrypt.js"), script));
+    DialogUser user;
+    user.willType(path("skrypt.js"));
+    open(user);
+    expectNoMessage();
+    edit()->moveCursor(QTextCursor::End);
+    QTest::keyClick(edit(), Qt::Key_Return);
+    QTest::keyClicks(edit(), QStringLiteral("x"));
+    QTest::keyClick(edit(), Qt::Key_Return, Qt::ShiftModifier);
+    QTest::keyClicks(edit(), QStringLiteral("y"));
+    auto *data = new QMimeData;
+    data->setHtml(QStringLiteral("<p>p1<br>p2</p><p>p3</p>"));
+    data->setText(QStringLiteral("p1\np2\np3"));
+    QGuiApplication::clipboard()->setMimeData(data);
+    Form1->Wklej1->action()->trigger();
+
+    user.willType(path("kopia.js"));
+    save(user);
+    expectNoMessage();
+    QCOMPARE(contentsOf(path("kopia.js")), script + "\r\nx\r\nyp1\r\np2\r\np3");
 }
 
 void tst_OpenAndSave::rtfFileShowsItsMarkup()

@@ -47,12 +47,6 @@ QString entryState(const QString &folder, const QString &path, const struct stat
     return line;
 }
 
-bool isUtf8LineSeparator(const QByteArray &bytes, qsizetype i)
-{
-    return bytes.at(i) == '\xE2' && i + 2 < bytes.size() && bytes.at(i + 1) == '\x80'
-        && (bytes.at(i + 2) == '\xA8' || bytes.at(i + 2) == '\xA9');
-}
-
 } // namespace
 
 QByteArray contentsOf(const QString &path)
@@ -84,7 +78,7 @@ QStringList folderState(const QString &folder)
     return state;
 }
 
-QByteArray withCrLf(const QByteArray &bytes, bool utf8)
+QByteArray withCrLf(const QByteArray &bytes)
 {
     QByteArray out;
     out.reserve(bytes.size() * 2);
@@ -94,9 +88,6 @@ QByteArray withCrLf(const QByteArray &bytes, bool utf8)
             out += "\r\n";
             if (c == '\r' && i + 1 < bytes.size() && bytes.at(i + 1) == '\n')
                 ++i;
-        } else if (utf8 && isUtf8LineSeparator(bytes, i)) {
-            out += "\r\n";
-            i += 2;
         } else {
             out += c;
         }
@@ -108,8 +99,8 @@ QByteArray randomBytes(quint32 seed, qsizetype size)
 {
     QRandomGenerator random(seed);
     static const QByteArray interesting[] = { "\r", "\n", "\r\n", "\n\r", "\xC3\xA9", "\xC5\xBC",
-        "\xE2\x80\xA8", "\xF0\x9F\x98\x80", "\xEF\xB7\x90", "\xEF\xB7\x91", "\xEF\xBB\xBF",
-        QByteArray(1, '\0'), "\xE2\x82", "zapis " };
+        "\xE2\x80\xA8", "\xE2\x80\xA9", "\xF0\x9F\x98\x80", "\xEF\xB7\x90", "\xEF\xB7\x91",
+        "\xEF\xBB\xBF", QByteArray(1, '\0'), "\xE2\x82", "zapis " };
     QByteArray bytes;
     bytes.reserve(size + 8);
     while (bytes.size() < size) {

@@ -17,9 +17,9 @@ bool writeFile(const QString &path, const QByteArray &bytes);
 // links, mode, owner, and the size and digest of a file or the target of a link.
 QStringList folderState(const QString &folder);
 
-// The bytes a save of an opened file writes: each line break (CR LF, CR, LF and, in UTF-8,
-// U+2028 and U+2029) as CR LF, every other byte as it was.
-QByteArray withCrLf(const QByteArray &bytes, bool utf8);
+// The bytes a save of an opened file writes: each line break (CR LF, CR, LF) as CR LF, every
+// other byte as it was.
+QByteArray withCrLf(const QByteArray &bytes);
 
 // Random bytes, about a quarter of them in pieces a codec can trip over: line breaks,
 // multi-byte and cut-off sequences, reserved characters, byte-order marks, NUL.
