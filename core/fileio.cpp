@@ -26,6 +26,11 @@ int FileIo::rename(const char *from, const char *to)
     return hooks().rename ? hooks().rename(from, to) : std::rename(from, to);
 }
 
+int FileIo::getgroups(int size, gid_t *list)
+{
+    return hooks().getgroups ? hooks().getgroups(size, list) : ::getgroups(size, list);
+}
+
 void FileIo::setHooks(Hooks hooks)
 {
     FileIo::hooks() = std::move(hooks);

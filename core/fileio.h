@@ -7,8 +7,9 @@
 
 #include <functional>
 
-// The system calls that move file contents. Tests replace them to make a read or a save fail
-// part way; an empty hook keeps the real call.
+// The system calls that move file contents, and the one that lists the user's groups for the
+// save target's checks. Tests replace them to make a read or a save fail part way; an empty hook
+// keeps the real call.
 class FileIo
 {
 public:
@@ -18,12 +19,14 @@ public:
         std::function<ssize_t(int fd, const void *buffer, size_t size)> write;
         std::function<int(int fd)> fsync;
         std::function<int(const char *from, const char *to)> rename;
+        std::function<int(int size, gid_t *list)> getgroups;
     };
 
     static ssize_t read(int fd, void *buffer, size_t size);
     static ssize_t write(int fd, const void *buffer, size_t size);
     static int fsync(int fd);
     static int rename(const char *from, const char *to);
+    static int getgroups(int size, gid_t *list);
 
     // Not thread-safe: for tests only.
     static void setHooks(Hooks hooks);

@@ -4,6 +4,7 @@
 #include "savetarget.h"
 
 #include "exception.h"
+#include "fileio.h"
 #include "filelock.h"
 #include "platformtexts.h"
 
@@ -20,18 +21,6 @@ namespace {
 // Linux gives up after 40 links in a path; a longer chain is a loop.
 constexpr int maxLinks = 40;
 
-bool isMemberOf(gid_t group)
-{
-    if (group == getegid())
-        return true;
-    const int count = getgroups(0, nullptr);
-    if (count <= 0)
-        return false;
-    std::vector<gid_t> groups(size_t(count), 0);
-    const int got = getgroups(count, groups.data());
-    return std::find(groups.begin(), groups.begin() + std::max(got, 0), group) != groups.end();
-}
-
 // The mode bits decide, not access(2): root may write anything but must not overwrite a file
 // its owner marked read-only.
 bool grantsWrite(const struct stat &status)
@@ -41,7 +30,7 @@ bool grantsWrite(const struct stat &status)
         return status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH);
     if (status.st_uid == me)
         return status.st_mode & S_IWUSR;
-    if (isMemberOf(status.st_gid))
+    if (SaveTarget::isMemberOf(status.st_gid))
         return status.st_mode & S_IWGRP;
     return status.st_mode & S_IWOTH;
 }
@@ -89,6 +78,20 @@ SaveTarget::SaveTarget(const QString &path, const QString &shownPath)
 QByteArray SaveTarget::folder() const
 {
     return folderOf(m_path);
+}
+
+bool SaveTarget::isMemberOf(gid_t group)
+{
+    if (group == getegid())
+        return true;
+    const int count = FileIo::getgroups(0, nullptr);
+    if (count <= 0)
+        return false;
+    std::vector<gid_t> groups(size_t(count), 0);
+    // The list may have shrunk since it was counted, or the call may fail.
+    const int got = std::clamp(FileIo::getgroups(count, groups.data()), 0, count);
+    const auto listed = groups.begin() + got;
+    return std::find(groups.begin(), listed, group) != listed;
 }
 
 bool SaveTarget::canBeReplaced() const

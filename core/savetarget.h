@@ -26,6 +26,8 @@ public:
     const struct stat &status() const { return m_status; }
     // A replacement file can take the target's place: single link, owner and group we can set.
     bool canBeReplaced() const;
+    // Whether this process acts with the rights of the group: effective or supplementary.
+    static bool isMemberOf(gid_t group);
 
 private:
     [[noreturn]] void refuse() const;

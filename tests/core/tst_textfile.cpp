@@ -4,6 +4,7 @@
 #include "exception.h"
 #include "fileio.h"
 #include "hookguard.h"
+#include "savetarget.h"
 #include "testfiles.h"
 #include "textcodec.h"
 #include "textfilereader.h"
@@ -245,6 +246,8 @@ private slots:
     void keepsOldFileOnFullDisk();
     void obeysPermissionsOfUnprivilegedUser_data();
     void obeysPermissionsOfUnprivilegedUser();
+    void judgesGroupsByTheListedOnly_data();
+    void judgesGroupsByTheListedOnly();
 
     void roundTripsGeneratedCorpus_data();
     void roundTripsGeneratedCorpus();
@@ -915,6 +918,38 @@ void tst_TextFile::obeysPermissionsOfUnprivilegedUser()
         QCOMPARE(output, QStringLiteral("outcome %1 Cannot create file %2").arg(outcome, path));
         QCOMPARE(folderState(dir.path()), before);
     }
+}
+
+void tst_TextFile::judgesGroupsByTheListedOnly_data()
+{
+    QTest::addColumn<QList<gid_t>>("buffer");
+    QTest::addColumn<int>("listed");
+    QTest::addColumn<bool>("member");
+    // The group asked about is 4242; the list is counted as three long.
+    QTest::newRow("listed") << QList<gid_t> { 7, 4242, 9 } << 3 << true;
+    QTest::newRow("list shorter than counted") << QList<gid_t> { 7 } << 1 << false;
+    QTest::newRow("group behind the listed part") << QList<gid_t> { 7, 4242 } << 1 << false;
+    QTest::newRow("listing fails") << QList<gid_t> {} << -1 << false;
+}
+
+// The list of supplementary groups can change between counting and reading it.
+void tst_TextFile::judgesGroupsByTheListedOnly()
+{
+    QFETCH(QList<gid_t>, buffer);
+    QFETCH(int, listed);
+    QFETCH(bool, member);
+    QVERIFY(getegid() != 4242);
+
+    FileIo::Hooks hooks;
+    hooks.getgroups = [&](int size, gid_t *list) {
+        if (size == 0)
+            return 3;
+        std::copy(buffer.cbegin(), buffer.cend(), list);
+        return listed;
+    };
+    const HookGuard guard(hooks);
+    QCOMPARE(SaveTarget::isMemberOf(4242), member);
+    QVERIFY(SaveTarget::isMemberOf(getegid()));
 }
 
 void tst_TextFile::roundTripsGeneratedCorpus_data()
