@@ -3,21 +3,21 @@
 
 #pragma once
 
-#include "exception.h"
 #include "tapplication.h"
+
+#include <exception>
 
 // Builds the main form and runs the program. A failure before the message loop runs
 // is shown in the error display and ends the program; the exit code is 0 either way.
+// With no window to go back to, even an EAbort is shown rather than ending without a word.
 template<class TMainForm> int startProgram(TMainForm *&mainForm, int showCommand = SW_SHOWDEFAULT)
 {
     try {
         Application->Initialize();
         Application->CreateForm(mainForm);
         Application->Run(showCommand);
-    } catch (const Exception &failure) {
-        Application->ShowException(failure);
     } catch (...) {
-        Application->ShowException(Exception(QString()));
+        Application->ShowException(std::current_exception());
     }
     return 0;
 }

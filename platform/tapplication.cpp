@@ -95,6 +95,15 @@ void TApplication::HandleException(std::exception_ptr failure)
     try {
         std::rethrow_exception(failure);
     } catch (const EAbort &) {
+    } catch (...) {
+        ShowException(std::current_exception());
+    }
+}
+
+void TApplication::ShowException(std::exception_ptr failure)
+{
+    try {
+        std::rethrow_exception(failure);
     } catch (const Exception &e) {
         ShowException(e);
     } catch (const std::bad_alloc &) {

@@ -56,7 +56,11 @@ public:
     // Posts a quit request; the loop ends when it takes it.
     void Terminate();
 
+    // Shows a failure in the error display unless it is an EAbort.
     void HandleException(std::exception_ptr failure);
+    // Shows any failure: the program's own with their message, running out of memory as
+    // EOutOfMemory, a standard exception with its text, anything else with an empty message.
+    void ShowException(std::exception_ptr failure);
     void ShowException(const Exception &failure);
 
 private:

@@ -45,23 +45,18 @@ public:
     }
 };
 
-template<class Failure> class FailingForm : public TForm
+// A form whose construction fails as the test says.
+class FailingForm : public TForm
 {
 public:
     static inline FailingForm *reference = nullptr;
+    static inline std::function<void()> fail;
 
     explicit FailingForm(TApplication *owner)
         : TForm(owner)
     {
-        throw Failure();
+        fail();
     }
-};
-
-struct BuildFailure : Exception
-{
-    BuildFailure()
-        : Exception(QStringLiteral("Resource TForm1 not found"))
-    { }
 };
 
 struct NotAnException
@@ -235,29 +230,32 @@ void tst_Application::createFormSetsReferenceDuringConstruction()
 
 void tst_Application::startupFailureIsShownAndEndsWithZero_data()
 {
-    QTest::addColumn<bool>("programFailure");
+    QTest::addColumn<std::function<void()>>("fail");
     QTest::addColumn<QString>("text");
-    QTest::newRow("program failure") << true << "Resource TForm1 not found.";
-    QTest::newRow("foreign failure") << false << "";
+    QTest::newRow("program failure") << std::function<void()>([] {
+        throw Exception(QStringLiteral("Resource TForm1 not found"));
+    }) << "Resource TForm1 not found.";
+    QTest::newRow("abort has no window to return to")
+        << std::function<void()>([] { throw EAbort(QStringLiteral("Operation aborted")); })
+        << "Operation aborted.";
+    QTest::newRow("memory runs out")
+        << std::function<void()>([] { throw std::bad_alloc(); }) << "Out of memory.";
+    QTest::newRow("standard exception shows its text")
+        << std::function<void()>([] { throw std::runtime_error("no display"); }) << "no display.";
+    QTest::newRow("anything else shows an empty message")
+        << std::function<void()>([] { throw NotAnException(); }) << "";
 }
 
 void tst_Application::startupFailureIsShownAndEndsWithZero()
 {
-    QFETCH(bool, programFailure);
+    QFETCH(std::function<void()>, fail);
     QFETCH(QString, text);
 
     ModalSpy spy;
-    int exitCode = -1;
-    bool referenceCleared = false;
-    if (programFailure) {
-        exitCode = startProgram(FailingForm<BuildFailure>::reference);
-        referenceCleared = FailingForm<BuildFailure>::reference == nullptr;
-    } else {
-        exitCode = startProgram(FailingForm<NotAnException>::reference);
-        referenceCleared = FailingForm<NotAnException>::reference == nullptr;
-    }
+    FailingForm::fail = fail;
+    const int exitCode = startProgram(FailingForm::reference);
     QCOMPARE(exitCode, 0);
-    QVERIFY(referenceCleared);
+    QVERIFY(!FailingForm::reference);
     QVERIFY(!Application->MainForm());
     QCOMPARE(spy.shown().size(), 1);
     QCOMPARE(spy.shown().first().text, text);
