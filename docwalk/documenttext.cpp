@@ -22,32 +22,17 @@ bool runsOnQtItWasBuiltWith()
     return same;
 }
 
-} // namespace
-
-QTextCharFormat DocumentText::divisionFormat()
+bool piecesFit(const QTextDocumentPrivate &d, const QString &storage, qint64 characterCount)
 {
-    QTextCharFormat format;
-    format.setObjectType(divisionObjectType);
-    return format;
+    DocumentText::RunCheck check(storage);
+    for (auto it = d.begin(); it != d.end(); ++it)
+        check.add((*it)->stringPosition, (*it)->size_array[0]);
+    return check.holds(characterCount);
 }
 
-bool DocumentText::continuesPrevious(const QTextBlock &block)
+void visitStoredRuns(
+    const QTextDocumentPrivate *d, const QString &storage, const DocumentText::Visit &visit)
 {
-    return block.position() > 0 && isDivision(block.charFormat());
-}
-
-void DocumentText::forEachRun(const QTextDocument &document, const Visit &visit)
-{
-    if (runsOnQtItWasBuiltWith())
-        forEachStoredRun(document, visit);
-    else
-        forEachBlock(document, visit);
-}
-
-void DocumentText::forEachStoredRun(const QTextDocument &document, const Visit &visit)
-{
-    const QTextDocumentPrivate *const d = QTextDocumentPrivate::get(&document);
-    const QString storage = d->buffer();
     qsizetype left = d->length() - 1;
     qsizetype runStart = 0;
     qsizetype runLength = 0;
@@ -61,7 +46,7 @@ void DocumentText::forEachStoredRun(const QTextDocument &document, const Visit &
         if (size == 1 && storage[piece->stringPosition] == QChar::ParagraphSeparator
             && piece->format != plainFormat) {
             if (piece->format != divisionFormat) {
-                if (!isDivision(d->formatCollection()->charFormat(piece->format))) {
+                if (!DocumentText::isDivision(d->formatCollection()->charFormat(piece->format))) {
                     plainFormat = piece->format;
                 } else {
                     divisionFormat = piece->format;
@@ -88,6 +73,38 @@ void DocumentText::forEachStoredRun(const QTextDocument &document, const Visit &
         visit(QStringView(storage).sliced(runStart, runLength));
 }
 
+} // namespace
+
+QTextCharFormat DocumentText::divisionFormat()
+{
+    QTextCharFormat format;
+    format.setObjectType(divisionObjectType);
+    return format;
+}
+
+bool DocumentText::continuesPrevious(const QTextBlock &block)
+{
+    return block.position() > 0 && isDivision(block.charFormat());
+}
+
+void DocumentText::forEachRun(const QTextDocument &document, const Visit &visit)
+{
+    if (!forEachStoredRun(document, visit))
+        forEachBlock(document, visit);
+}
+
+bool DocumentText::forEachStoredRun(const QTextDocument &document, const Visit &visit)
+{
+    if (!runsOnQtItWasBuiltWith())
+        return false;
+    const QTextDocumentPrivate *const d = QTextDocumentPrivate::get(&document);
+    const QString storage = d->buffer();
+    if (!piecesFit(*d, storage, document.characterCount()))
+        return false;
+    visitStoredRuns(d, storage, visit);
+    return true;
+}
+
 void DocumentText::forEachBlock(const QTextDocument &document, const Visit &visit)
 {
     static const QChar separator = QChar::ParagraphSeparator;
@@ -98,4 +115,17 @@ void DocumentText::forEachBlock(const QTextDocument &document, const Visit &visi
         if (!text.isEmpty())
             visit(text);
     }
+}
+
+void DocumentText::RunCheck::add(qint64 start, qint64 length)
+{
+    m_inside = m_inside && start >= 0 && length > 0 && start <= m_storage.size() - length;
+    m_total += length;
+    m_end = start + length;
+}
+
+bool DocumentText::RunCheck::holds(qint64 characterCount) const
+{
+    return m_inside && m_total == characterCount && m_total > 0
+        && m_storage.at(m_end - 1) == QChar::ParagraphSeparator;
 }

@@ -12,7 +12,9 @@ class QTextBlock;
 class QTextDocument;
 
 // Hands out a document's characters in order. A break between blocks comes as U+2029; the end
-// of the last block is left out, and so is every division of a long line.
+// of the last block is left out, and so is every division of a long line. The visitor must not
+// change the document: the runs are views of the document's storage, and the walk keeps its
+// place in the document between runs.
 class DocumentText
 {
 public:
@@ -31,15 +33,37 @@ public:
 
     using Visit = std::function<void(QStringView run)>;
 
-    // From the document's own storage when the program runs on the Qt it was built with,
-    // otherwise block by block.
+    // From the document's own storage where that checks out, otherwise block by block.
     static void forEachRun(const QTextDocument &document, const Visit &visit);
 
     // Nothing copied: saving a large document costs no second copy of its text and no search
-    // per line. Only valid on the Qt the program was built with.
-    static void forEachStoredRun(const QTextDocument &document, const Visit &visit);
+    // per line. Visits nothing and returns false unless the program runs on the Qt it was built
+    // with and the storage's pieces pass RunCheck.
+    static bool forEachStoredRun(const QTextDocument &document, const Visit &visit);
     // Through Qt's public API, a copy of each block at a time.
     static void forEachBlock(const QTextDocument &document, const Visit &visit);
+
+    // Whether the pieces a walk over Qt's private storage found can be read: each lies inside
+    // the storage, together they hold as many characters as the document reports through the
+    // public API, and the last of them ends with the end of the last block. A Qt whose private
+    // layout differs from the one the program was built with fails this rather than have a
+    // save read outside the storage.
+    class RunCheck
+    {
+    public:
+        explicit RunCheck(QStringView storage)
+            : m_storage(storage)
+        { }
+
+        void add(qint64 start, qint64 length);
+        bool holds(qint64 characterCount) const;
+
+    private:
+        QStringView m_storage;
+        qint64 m_total = 0;
+        qint64 m_end = 0;
+        bool m_inside = true;
+    };
 
 private:
     static constexpr int divisionObjectType = QTextFormat::UserObject + 0x2029;

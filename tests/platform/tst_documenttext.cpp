@@ -8,6 +8,9 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+// To see that Qt did compact its storage.
+#include <QtGui/private/qtextdocument_p.h>
+
 #include <functional>
 
 using namespace Qt::StringLiterals;
@@ -24,9 +27,9 @@ QString selectedAll(QTextDocument &document)
     return all.selectedText();
 }
 
-using Walk = void (*)(const QTextDocument &, const DocumentText::Visit &);
+using Walk = std::function<void(const QTextDocument &, const DocumentText::Visit &)>;
 
-QString runsOf(const QTextDocument &document, Walk walk)
+QString runsOf(const QTextDocument &document, const Walk &walk)
 {
     QString text;
     walk(document, [&](QStringView run) {
@@ -34,6 +37,17 @@ QString runsOf(const QTextDocument &document, Walk walk)
         text += run;
     });
     return text;
+}
+
+// The stored walk, which must find the pieces fit to read.
+void storedRuns(const QTextDocument &document, const DocumentText::Visit &visit)
+{
+    QVERIFY(DocumentText::forEachStoredRun(document, visit));
+}
+
+qsizetype storageSize(const QTextDocument &document)
+{
+    return QTextDocumentPrivate::get(&document)->buffer().size();
 }
 
 void insertAt(QTextDocument &document, int position, const QString &text)
@@ -63,6 +77,9 @@ private slots:
     void runsFollowManyEdits();
     void divisionsAreLeftOut_data();
     void divisionsAreLeftOut();
+    void runsFollowCompactedStorage();
+    void checksRuns_data();
+    void checksRuns();
 };
 
 void tst_DocumentText::runsSpellTheDocument_data()
@@ -119,7 +136,7 @@ void tst_DocumentText::runsSpellTheDocument()
     QTextDocument document;
     edit(document);
     QCOMPARE(selectedAll(document), expected);
-    QCOMPARE(runsOf(document, DocumentText::forEachStoredRun), expected);
+    QCOMPARE(runsOf(document, storedRuns), expected);
     QCOMPARE(runsOf(document, DocumentText::forEachBlock), expected);
     QCOMPARE(runsOf(document, DocumentText::forEachRun), expected);
 }
@@ -163,7 +180,7 @@ void tst_DocumentText::runsFollowManyEdits()
             break;
         }
         const QString expected = selectedAll(document);
-        QCOMPARE(runsOf(document, DocumentText::forEachStoredRun), expected);
+        QCOMPARE(runsOf(document, storedRuns), expected);
         QCOMPARE(runsOf(document, DocumentText::forEachBlock), expected);
     }
 }
@@ -211,8 +228,70 @@ void tst_DocumentText::divisionsAreLeftOut()
 
     QTextDocument document;
     edit(document);
-    QCOMPARE(runsOf(document, DocumentText::forEachStoredRun), expected);
+    QCOMPARE(runsOf(document, storedRuns), expected);
     QCOMPARE(runsOf(document, DocumentText::forEachBlock), expected);
+}
+
+// Without undo, Qt rewrites its storage once enough of it is no longer used (about 48,000
+// characters): the pieces then point into a new, shorter storage.
+void tst_DocumentText::runsFollowCompactedStorage()
+{
+    QTextDocument document;
+    document.setUndoRedoEnabled(false);
+    QString lines;
+    for (int line = 0; line < 4000; ++line)
+        lines += u"wiersz %1: zażółć gęślą jaźń\n"_s.arg(line);
+    document.setPlainText(lines);
+    const qsizetype before = storageSize(document);
+    QRandomGenerator random(20261216);
+    for (int cut = 0; cut < 3000; ++cut) {
+        const int from = random.bounded(document.characterCount() - 40);
+        removeBetween(document, from, from + random.bounded(5, 40));
+        if (cut % 10 == 0)
+            insertAt(document, random.bounded(document.characterCount()), u"wstawka\n"_s);
+    }
+    QVERIFY2(storageSize(document) < before, "Qt did not compact its storage");
+
+    const QString expected = selectedAll(document);
+    QCOMPARE(expected.size(), document.characterCount() - 1);
+    QCOMPARE(runsOf(document, storedRuns), expected);
+    QCOMPARE(runsOf(document, DocumentText::forEachBlock), expected);
+    QCOMPARE(runsOf(document, DocumentText::forEachRun), document.toRawText());
+}
+
+void tst_DocumentText::checksRuns_data()
+{
+    QTest::addColumn<QList<qint64>>("runs");
+    QTest::addColumn<qint64>("characters");
+    QTest::addColumn<bool>("holds");
+    // The storage is "ab\u2029cd\u2029" (six characters); runs come as start, length.
+    QTest::newRow("whole storage") << QList<qint64> { 0, 6 } << qint64(6) << true;
+    QTest::newRow("two runs") << QList<qint64> { 3, 3, 0, 3 } << qint64(6) << true;
+    QTest::newRow("part of the storage") << QList<qint64> { 3, 3 } << qint64(3) << true;
+    QTest::newRow("fewer characters than the document")
+        << QList<qint64> { 0, 3 } << qint64(6) << false;
+    QTest::newRow("more characters than the document")
+        << QList<qint64> { 0, 6 } << qint64(5) << false;
+    QTest::newRow("run past the end") << QList<qint64> { 3, 4 } << qint64(4) << false;
+    QTest::newRow("run far past the end")
+        << QList<qint64> { 0, 3, qint64(1) << 40, 3 } << qint64(6) << false;
+    QTest::newRow("run before the start") << QList<qint64> { -1, 4 } << qint64(4) << false;
+    QTest::newRow("empty run") << QList<qint64> { 0, 6, 2, 0 } << qint64(6) << false;
+    QTest::newRow("no runs") << QList<qint64> {} << qint64(0) << false;
+    QTest::newRow("not ending a block") << QList<qint64> { 0, 5 } << qint64(5) << false;
+}
+
+void tst_DocumentText::checksRuns()
+{
+    QFETCH(QList<qint64>, runs);
+    QFETCH(qint64, characters);
+    QFETCH(bool, holds);
+
+    const QString storage = u"ab\u2029cd\u2029"_s;
+    DocumentText::RunCheck check(storage);
+    for (qsizetype i = 0; i + 1 < runs.size(); i += 2)
+        check.add(runs[i], runs[i + 1]);
+    QCOMPARE(check.holds(characters), holds);
 }
 
 QTEST_MAIN(tst_DocumentText)
