@@ -5,9 +5,10 @@
 # Each target builds only what it needs: the program for `make`, `run` and `install`,
 # the program and the tests for `test`, the benchmarks for `bench` and `bench-smoke`.
 BUILD_DIR := build
+SANITIZE_DIR := build-sanitize
 PREFIX ?= /usr/local
 
-.PHONY: all deps configure build run test bench bench-smoke install clean
+.PHONY: all deps configure build run test test-sanitize bench bench-smoke install clean
 
 all: build
 
@@ -27,6 +28,13 @@ test: configure
 	cmake --build --preset default --target zapiskor_tests
 	cd $(BUILD_DIR) && ctest --output-on-failure
 
+# The tests built with AddressSanitizer and UndefinedBehaviorSanitizer; the first report fails
+# the test that made it.
+test-sanitize: deps
+	@test -f $(SANITIZE_DIR)/CMakeCache.txt || cmake --preset sanitize
+	cmake --build --preset sanitize --target zapiskor_tests
+	ctest --preset sanitize
+
 bench: configure
 	cmake --build --preset default --target zapiskor_bench
 	./$(BUILD_DIR)/bench/zapiskor_bench --results bench/RESULTS.md
@@ -40,4 +48,4 @@ install: build
 	DESTDIR=$(DESTDIR) cmake --install $(BUILD_DIR) --prefix $(PREFIX)
 
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR)

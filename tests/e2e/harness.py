@@ -8,6 +8,10 @@ session with the accessibility bus), starts the program in it, and talks to it
 the way a user would: keys, the mouse, the clipboard, screenshots. Every
 process started here runs in its own process group and is killed by group on
 every way out, failures included.
+
+The program's output is kept in a file (in $ZAPISKOR_E2E_OUTPUT when that is
+set) and read when it stops: a sanitizer report in it fails the test, and the
+sanitizers' settings are the one part of the caller's environment passed on.
 """
 
 import atexit
@@ -21,13 +25,18 @@ import sys
 import tempfile
 import time
 import unittest
-import unittest
 import warnings
 
 DEFAULT_TIMEOUT = 15.0
 POLL_INTERVAL = 0.05
 WINDOW_TITLE = "Mój zapiskor"
 DIALOG_TITLE = "zapiskor"
+
+# The caller's settings for a program built with the sanitizers.
+SANITIZER_SETTINGS = ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS")
+# The first line of a report: AddressSanitizer's and LeakSanitizer's heading, or the place of
+# the undefined behaviour.
+SANITIZER_REPORT = re.compile(r"^(==\d+==ERROR: \w+Sanitizer.*|.*: runtime error: .*)$", re.M)
 
 _PR_SET_PDEATHSIG = 1
 _libc = ctypes.CDLL(None, use_errno=True)
@@ -228,6 +237,8 @@ class Desktop:
             "LANG": "C.UTF-8",
             "LC_ALL": "C.UTF-8",
         }
+        self.env.update({name: os.environ[name] for name in SANITIZER_SETTINGS
+                         if name in os.environ})
         self._start_xvfb()
         # Polish letters are then on AltGr keys; typing them by remapping a spare
         # key races with the program reading the new keymap and loses letters.
@@ -473,7 +484,10 @@ class Program:
         self.extra_env = dict(env or {})
         self.process = None
         self.window = None
-        self.stderr_path = os.path.join(desktop.dir, "program-%d.stderr" % time.monotonic_ns())
+        self.checked = False
+        folder = os.environ.get("ZAPISKOR_E2E_OUTPUT") or desktop.dir
+        os.makedirs(folder, exist_ok=True)
+        self.stderr_path = os.path.join(folder, "program-%d.log" % time.monotonic_ns())
 
     def __enter__(self):
         self.start()
@@ -496,6 +510,17 @@ class Program:
     def stop(self):
         if self.process is not None:
             reap(self.process)
+            self.check_output()
+
+    def check_output(self):
+        """Fails once, after the program has ended, if its output holds a sanitizer report."""
+        if self.checked:
+            return
+        self.checked = True
+        report = SANITIZER_REPORT.search(self.output())
+        if report:
+            raise AssertionError("the program printed a sanitizer report (%s):\n%s"
+                                 % (self.stderr_path, self.output()[report.start():]))
 
     @property
     def pid(self):
