@@ -3,8 +3,8 @@
 
 #pragma once
 
-#include "tform.h"
 #include "platformtypes.h"
+#include "tform.h"
 
 class TMainMenu;
 class TMenuItem;
