@@ -165,6 +165,26 @@ def reap(process):
         _tell_guard("ungroup", process.pid)
 
 
+def sanitizer_settings():
+    """The caller's settings for a program built with the sanitizers, to pass on to it."""
+    return {name: os.environ[name] for name in SANITIZER_SETTINGS if name in os.environ}
+
+
+def program_output_path(folder):
+    """A new file for a program's output: in $ZAPISKOR_E2E_OUTPUT, kept after the test,
+    when that is set, otherwise in folder."""
+    folder = os.environ.get("ZAPISKOR_E2E_OUTPUT") or folder
+    os.makedirs(folder, exist_ok=True)
+    return os.path.join(folder, "program-%d.log" % time.monotonic_ns())
+
+
+def fail_on_sanitizer_report(output, path):
+    report = SANITIZER_REPORT.search(output)
+    if report:
+        raise AssertionError("the program printed a sanitizer report (%s):\n%s"
+                             % (path, output[report.start():]))
+
+
 def wait_until(predicate, what, timeout=DEFAULT_TIMEOUT):
     """Polls predicate until it returns something true; fails naming `what`."""
     deadline = time.monotonic() + timeout
@@ -237,8 +257,7 @@ class Desktop:
             "LANG": "C.UTF-8",
             "LC_ALL": "C.UTF-8",
         }
-        self.env.update({name: os.environ[name] for name in SANITIZER_SETTINGS
-                         if name in os.environ})
+        self.env.update(sanitizer_settings())
         self._start_xvfb()
         # Polish letters are then on AltGr keys; typing them by remapping a spare
         # key races with the program reading the new keymap and loses letters.
@@ -485,9 +504,7 @@ class Program:
         self.process = None
         self.window = None
         self.checked = False
-        folder = os.environ.get("ZAPISKOR_E2E_OUTPUT") or desktop.dir
-        os.makedirs(folder, exist_ok=True)
-        self.stderr_path = os.path.join(folder, "program-%d.log" % time.monotonic_ns())
+        self.stderr_path = program_output_path(desktop.dir)
 
     def __enter__(self):
         self.start()
@@ -514,13 +531,9 @@ class Program:
 
     def check_output(self):
         """Fails once, after the program has ended, if its output holds a sanitizer report."""
-        if self.checked:
-            return
-        self.checked = True
-        report = SANITIZER_REPORT.search(self.output())
-        if report:
-            raise AssertionError("the program printed a sanitizer report (%s):\n%s"
-                                 % (self.stderr_path, self.output()[report.start():]))
+        if not self.checked:
+            self.checked = True
+            fail_on_sanitizer_report(self.output(), self.stderr_path)
 
     @property
     def pid(self):

@@ -15,7 +15,6 @@ import pwd
 import re
 import subprocess
 import tempfile
-import time
 
 import harness
 
@@ -61,7 +60,7 @@ class WaylandSession:
         home = os.path.join(self.dir, "home")
         for sub in ("", ".config", ".cache", ".local/share", "runtime"):
             os.makedirs(os.path.join(home, sub), mode=0o700, exist_ok=True)
-        return {
+        return harness.sanitizer_settings() | {
             "PATH": "/usr/local/bin:/usr/bin:/bin",
             "HOME": home,
             "XDG_CONFIG_HOME": os.path.join(home, ".config"),
@@ -340,7 +339,8 @@ class WaylandProgram:
         self.binary = binary
         self.extra_env = dict(env or {})
         self.process = None
-        self.output_path = os.path.join(session.dir, "program-%d.out" % time.monotonic_ns())
+        self.checked = False
+        self.output_path = harness.program_output_path(session.dir)
 
     def __enter__(self):
         self.start()
@@ -365,6 +365,9 @@ class WaylandProgram:
     def stop(self):
         if self.process is not None:
             harness.reap(self.process)
+            if not self.checked:
+                self.checked = True
+                harness.fail_on_sanitizer_report(self.output(), self.output_path)
 
     @property
     def pid(self):
