@@ -675,22 +675,43 @@ def descendants(accessible, depth=12):
         yield from descendants(child, depth - 1)
 
 
-def role_name(accessible):
+class _Roles:
+    """pyatspi's role constants by their short names: Role.PUSH_BUTTON.
+
+    Roles are compared as values: their names differ between AT-SPI releases
+    ("push button" on Debian 12, "button" on Debian 13).
+    """
+
+    def __getattr__(self, name):
+        return getattr(atspi(), "ROLE_" + name)
+
+
+Role = _Roles()
+
+
+def role_of(accessible):
     try:
-        return accessible.getRoleName()
+        return accessible.getRole()
     except Exception:
-        return ""
+        return None
+
+
+def _check_role(role):
+    if isinstance(role, str):
+        raise TypeError("pass a role such as harness.Role.PUSH_BUTTON, not its name %r" % role)
 
 
 def find_accessible(root, role, name=None):
+    _check_role(role)
     for node in descendants(root):
-        if role_name(node) == role and (name is None or node.name == name):
+        if role_of(node) == role and (name is None or node.name == name):
             return node
     return None
 
 
 def find_all_accessible(root, role):
-    return [node for node in descendants(root) if role_name(node) == role]
+    _check_role(role)
+    return [node for node in descendants(root) if role_of(node) == role]
 
 
 def text_of(accessible):
@@ -724,7 +745,7 @@ class AccessibleProgram:
         return wait_until(found, "an accessible window titled %r" % title)
 
     def edit_area(self):
-        return wait_until(lambda: find_accessible(self.frame(), "text"),
+        return wait_until(lambda: find_accessible(self.frame(), Role.TEXT),
                           "the edit area on the accessibility bus")
 
     def edit_text(self):
@@ -743,7 +764,7 @@ class AccessibleProgram:
 
     def menu_bar_titles(self):
         """Name of each menu bar entry and its (x, y, width, height) on the screen."""
-        bar = wait_until(lambda: find_accessible(self.frame(), "menu bar"), "the menu bar")
+        bar = wait_until(lambda: find_accessible(self.frame(), Role.MENU_BAR), "the menu bar")
         titles = {}
         for index in range(bar.childCount):
             item = bar.getChildAtIndex(index)

@@ -26,12 +26,13 @@ class AboutTest(harness.DesktopTestCase):
         program, accessible = self.start_program()
         self.open_about(program)
         dialog = accessible.wait_for_dialog()
-        label = harness.wait_until(lambda: harness.find_accessible(dialog, "label"),
+        label = harness.wait_until(lambda: harness.find_accessible(dialog, harness.Role.LABEL),
                                    "the about text")
         lines = label.name.split("\n")
         self.assertEqual(len(lines), 4, lines)
         self.assertEqual(lines[:2], ["Zapiskor", " Wersja 1.0"])
-        buttons = [button.name for button in harness.find_all_accessible(dialog, "push button")]
+        buttons = [button.name
+                   for button in harness.find_all_accessible(dialog, harness.Role.PUSH_BUTTON)]
         self.assertEqual(buttons, ["OK"])
 
     def test_keys_close_it_and_give_the_editor_back(self):

@@ -38,7 +38,7 @@ class FilesTest(harness.DesktopTestCase):
                 window = self.accessible.app.getChildAtIndex(index)
                 if window is None or window.name == MAIN_TITLE:
                     continue
-                for node in harness.find_all_accessible(window, "text"):
+                for node in harness.find_all_accessible(window, harness.Role.TEXT):
                     if harness.is_focused(node):
                         return node
             return None
@@ -152,11 +152,12 @@ class FilesTest(harness.DesktopTestCase):
         harness.wait_until(lambda: self.desktop.active_window() == box,
                            "the error box to be active")
         alert = self.accessible.wait_for_dialog("zapiskor")
-        labels = [node.name for node in harness.find_all_accessible(alert, "label")]
+        labels = [node.name for node in harness.find_all_accessible(alert, harness.Role.LABEL)]
         self.assertEqual(labels, [message])
-        buttons = [node.name for node in harness.find_all_accessible(alert, "push button")]
+        buttons = [node.name
+                   for node in harness.find_all_accessible(alert, harness.Role.PUSH_BUTTON)]
         self.assertEqual(buttons, ["OK"])
-        icon = harness.find_accessible(alert, "image")
+        icon = harness.find_accessible(alert, harness.Role.IMAGE)
         self.assertIsNotNone(icon, "the box shows no icon")
         red = [p for p in self.desktop.pixels(harness.screen_box(icon)) if is_red(p)]
         self.assertGreater(len(red), 20, "the icon has no red: not the error icon")
