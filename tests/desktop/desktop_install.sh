@@ -4,15 +4,16 @@
 
 # Installs the build into a scratch root as `make install DESTDIR=...` does and checks that
 # the desktop entry, the theme icon and the AppStream metadata land where desktops look.
-# usage: desktop_install.sh <cmake> <appstreamcli> <build dir> <data dir> <application id>
-#                           <built theme png>
+# usage: desktop_install.sh <cmake> <appstream_validate.sh> <appstreamcli> <build dir>
+#                           <data dir> <application id> <built theme png>
 set -euo pipefail
 cmake=$1
-appstreamcli=$2
-build=$3
-datadir=$4
-app_id=$5
-built_png=$6
+validate=$2
+appstreamcli=$3
+build=$4
+datadir=$5
+app_id=$6
+built_png=$7
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
 
@@ -37,4 +38,4 @@ cmp -s "$built_png" "$icon" || fail "installed theme icon differs from the built
 grep -qx "Icon=$app_id" "$desktop" || fail "desktop entry does not name the theme icon"
 grep -q "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" "$metainfo" \
     || fail "metadata does not launch the installed desktop entry"
-"$appstreamcli" validate-tree --no-net --strict "$root/usr" || fail "installed tree does not validate"
+bash "$validate" "$appstreamcli" validate-tree "$root/usr" || fail "installed tree does not validate"
