@@ -8,7 +8,7 @@ BUILD_DIR := build
 SANITIZE_DIR := build-sanitize
 PREFIX ?= /usr/local
 
-.PHONY: all deps configure build run test test-sanitize bench bench-smoke install clean
+.PHONY: all deps configure build run test test-sanitize bench bench-smoke install package clean
 
 all: build
 
@@ -47,5 +47,13 @@ bench-smoke: configure
 install: build
 	DESTDIR=$(DESTDIR) cmake --install $(BUILD_DIR) --prefix $(PREFIX)
 
+# The Debian package for the release this runs on, left here as zapiskor_*.deb and checked
+# with lintian.
+package: build
+	rm -f $(BUILD_DIR)/zapiskor_*.deb zapiskor_*.deb
+	cd $(BUILD_DIR) && cpack --config CPackConfig.cmake
+	cp $(BUILD_DIR)/zapiskor_*.deb .
+	bash scripts/lint-package zapiskor_*.deb
+
 clean:
-	rm -rf $(BUILD_DIR) $(SANITIZE_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) zapiskor_*.deb

@@ -1078,9 +1078,11 @@ QString fullDiskScenario(const QString &folder, bool hardLinked, qsizetype textS
     const QString path = folder + QStringLiteral("/a.txt");
     if (!writeFile(path, QByteArray(64 * 1024, 'o')))
         return QStringLiteral("cannot write %1").arg(path);
-    if (hardLinked)
-        ::link(QFile::encodeName(path).constData(),
-            QFile::encodeName(folder + QStringLiteral("/b.txt")).constData());
+    if (hardLinked
+        && ::link(QFile::encodeName(path).constData(),
+               QFile::encodeName(folder + QStringLiteral("/b.txt")).constData())
+            != 0)
+        return QStringLiteral("cannot link %1").arg(path);
     fillUp(folder + QStringLiteral("/filler"));
     const QStringList before = folderState(folder);
     const Outcome outcome = attempt(
