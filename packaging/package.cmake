@@ -53,6 +53,10 @@ add_custom_target(zapiskor_package_files ALL DEPENDS
     ${packaging_out}/man/en/zapiskor.1.gz
     ${packaging_out}/man/pl/zapiskor.1.gz
     ${packaging_out}/changelog.Debian.gz)
+# The tests install the build into a scratch root.
+if(TARGET zapiskor_tests)
+    add_dependencies(zapiskor_tests zapiskor_package_files)
+endif()
 
 # Only in the package, not in `make install`.
 install(FILES ${packaging_dir}/copyright ${packaging_out}/changelog.Debian.gz
@@ -122,13 +126,14 @@ old file as it was.")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # Libraries from the binaries; the rest is loaded at run time: the X11 platform plugin,
 # Qt's Polish translations (dialog and button texts) and the hicolor theme the icon goes
-# into. Wayland's plugin is recommended as Debian's Qt recommends it.
+# into. On Wayland the program uses Qt's Wayland plugin and the keeper wl-copy; both are
+# recommended, as Debian's Qt recommends its Wayland plugin.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(runtime_depends qt6-qpa-plugins qt6-translations-l10n hicolor-icon-theme)
 if(qt_private_abi)
     list(APPEND runtime_depends ${qt_private_abi})
 endif()
 list(JOIN runtime_depends ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-wayland)
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, wl-clipboard")
 
 include(CPack)
