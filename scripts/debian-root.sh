@@ -162,9 +162,16 @@ root_create() {
     mount -t tmpfs -o mode=1777,nosuid,nodev tmpfs "$root_dir/dev/shm"
     mount -t tmpfs -o mode=1777,nosuid,nodev tmpfs "$root_dir/tmp"
     mount -t tmpfs -o mode=755,nosuid,nodev tmpfs "$root_dir/run"
-    mount --bind "$root_cache/apt-$codename" "$root_dir/var/cache/apt/archives"
-    # apt downloads as its own user when it may write there.
-    chroot "$root_dir" chown _apt:root /var/cache/apt/archives/partial 2>/dev/null || true
+    # Downloaded packages are kept for the next root of the release, unless another root
+    # uses them now: apt does not wait for their lock.
+    exec 8>"$root_cache/apt-$codename.lock"
+    if flock -n 8; then
+        mount --bind "$root_cache/apt-$codename" "$root_dir/var/cache/apt/archives"
+        # apt downloads as its own user when it may write there.
+        chroot "$root_dir" chown _apt:root /var/cache/apt/archives/partial 2>/dev/null || true
+    else
+        root_log "another $codename root uses the downloaded packages; this one downloads its own"
+    fi
     root_log "$codename root at $root_dir"
 }
 
