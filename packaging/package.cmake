@@ -126,14 +126,14 @@ old file as it was.")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # Libraries from the binaries; the rest is loaded at run time: the X11 platform plugin,
 # Qt's Polish translations (dialog and button texts) and the hicolor theme the icon goes
-# into. On Wayland the program uses Qt's Wayland plugin and the keeper wl-copy; both are
-# recommended, as Debian's Qt recommends its Wayland plugin.
+# into. On Wayland the program uses Qt's Wayland plugin, recommended as Debian's Qt
+# recommends it; the keeper speaks the compositor's data-control protocol itself.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(runtime_depends qt6-qpa-plugins qt6-translations-l10n hicolor-icon-theme)
 if(qt_private_abi)
     list(APPEND runtime_depends ${qt_private_abi})
 endif()
 list(JOIN runtime_depends ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, wl-clipboard")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
 
 include(CPack)
