@@ -217,20 +217,14 @@ def run_tests():
     unittest.main(argv=argv, verbosity=2, warnings="ignore")
 
 
-class Desktop:
-    """A private X display with openbox, and optionally D-Bus + AT-SPI."""
+class PrivateSession:
+    """A private folder with a home of its own for a desktop session's programs, removed
+    at the end even when the session fails to start."""
 
-    def __init__(self, accessibility=False):
-        self.accessibility = accessibility
-        self.tmp = tempfile.TemporaryDirectory(prefix="zapiskor-e2e-")
+    def __init__(self, prefix):
+        self.tmp = tempfile.TemporaryDirectory(prefix=prefix)
         self.dir = self.tmp.name
         _tell_guard("folder", self.dir)
-        self.display = None
-        self.env = None
-        self._xvfb = None
-        self._wm = None
-        self._bus = None
-        self._atspi = None
 
     def __enter__(self):
         try:
@@ -243,11 +237,11 @@ class Desktop:
     def __exit__(self, *exc):
         self.stop()
 
-    def start(self):
+    def private_env(self):
         home = os.path.join(self.dir, "home")
         for sub in ("", ".config", ".cache", ".local/share", "runtime"):
             os.makedirs(os.path.join(home, sub), mode=0o700, exist_ok=True)
-        self.env = {
+        return sanitizer_settings() | {
             "PATH": "/usr/local/bin:/usr/bin:/bin",
             "HOME": home,
             "XDG_CONFIG_HOME": os.path.join(home, ".config"),
@@ -257,7 +251,34 @@ class Desktop:
             "LANG": "C.UTF-8",
             "LC_ALL": "C.UTF-8",
         }
-        self.env.update(sanitizer_settings())
+
+    def remove_folder(self):
+        self.tmp.cleanup()
+        _tell_guard("unfolder", self.dir)
+
+    def _log(self, name):
+        return open(os.path.join(self.dir, name + ".log"), "wb")
+
+    def read_log(self, name):
+        with open(os.path.join(self.dir, name + ".log"), "rb") as log:
+            return log.read().decode(errors="replace")
+
+
+class Desktop(PrivateSession):
+    """A private X display with openbox, and optionally D-Bus + AT-SPI."""
+
+    def __init__(self, accessibility=False):
+        super().__init__("zapiskor-e2e-")
+        self.accessibility = accessibility
+        self.display = None
+        self.env = None
+        self._xvfb = None
+        self._wm = None
+        self._bus = None
+        self._atspi = None
+
+    def start(self):
+        self.env = self.private_env()
         self._start_xvfb()
         # Polish letters are then on AltGr keys; typing them by remapping a spare
         # key races with the program reading the new keymap and loses letters.
@@ -320,15 +341,7 @@ class Desktop:
             if process is not None:
                 reap(process)
         self._atspi = self._bus = self._wm = self._xvfb = None
-        self.tmp.cleanup()
-        _tell_guard("unfolder", self.dir)
-
-    def _log(self, name):
-        return open(os.path.join(self.dir, name + ".log"), "wb")
-
-    def read_log(self, name):
-        with open(os.path.join(self.dir, name + ".log"), "rb") as log:
-            return log.read().decode(errors="replace")
+        self.remove_folder()
 
     # --- X tools -----------------------------------------------------------
 

@@ -14,7 +14,6 @@ import os
 import pwd
 import re
 import subprocess
-import tempfile
 
 import harness
 
@@ -36,47 +35,12 @@ def _tool(env, argv, timeout=harness.DEFAULT_TIMEOUT):
     return subprocess.run(argv, env=env, capture_output=True, timeout=timeout)
 
 
-class WaylandSession:
+class WaylandSession(harness.PrivateSession):
     """What both compositors share: clients' environment, clipboard and processes."""
 
     def __init__(self):
-        self.tmp = tempfile.TemporaryDirectory(prefix="zapiskor-wl-e2e-")
-        self.dir = self.tmp.name
-        harness._tell_guard("folder", self.dir)
+        super().__init__("zapiskor-wl-e2e-")
         self.env = None
-
-    def __enter__(self):
-        try:
-            self.start()
-        except BaseException:
-            self.stop()
-            raise
-        return self
-
-    def __exit__(self, *exc):
-        self.stop()
-
-    def client_env(self):
-        home = os.path.join(self.dir, "home")
-        for sub in ("", ".config", ".cache", ".local/share", "runtime"):
-            os.makedirs(os.path.join(home, sub), mode=0o700, exist_ok=True)
-        return harness.sanitizer_settings() | {
-            "PATH": "/usr/local/bin:/usr/bin:/bin",
-            "HOME": home,
-            "XDG_CONFIG_HOME": os.path.join(home, ".config"),
-            "XDG_CACHE_HOME": os.path.join(home, ".cache"),
-            "XDG_DATA_HOME": os.path.join(home, ".local/share"),
-            "XDG_RUNTIME_DIR": os.path.join(home, "runtime"),
-            "LANG": "C.UTF-8",
-            "LC_ALL": "C.UTF-8",
-        }
-
-    def _log(self, name):
-        return open(os.path.join(self.dir, name + ".log"), "wb")
-
-    def read_log(self, name):
-        with open(os.path.join(self.dir, name + ".log"), "rb") as log:
-            return log.read().decode(errors="replace")
 
     # --- clipboard ---------------------------------------------------------------
 
@@ -143,7 +107,7 @@ class SwayDesktop(WaylandSession):
         self._keyboard = None
 
     def start(self):
-        self.env = self.client_env()
+        self.env = self.private_env()
         prefix, uid, gid = _compositor_privileges()
         # The compositor's own folder, which the clients reach by absolute socket path.
         own = os.path.join(self.dir, "compositor")
@@ -215,8 +179,7 @@ class SwayDesktop(WaylandSession):
             if process is not None:
                 harness.reap(process)
         self._keyboard = self._sway = None
-        self.tmp.cleanup()
-        harness._tell_guard("unfolder", self.dir)
+        self.remove_folder()
 
     # --- keys ---------------------------------------------------------------------
 
@@ -282,7 +245,7 @@ class WestonDesktop(WaylandSession):
         # offer through data-control; the program's state is read over AT-SPI instead.
         self.x11 = harness.Desktop(accessibility=True)
         self.x11.start()
-        self.env = self.client_env()
+        self.env = self.private_env()
         self.env.update({"DBUS_SESSION_BUS_ADDRESS": self.x11.env["DBUS_SESSION_BUS_ADDRESS"],
                          "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"})
         socket = "zapiskor-weston"
@@ -319,8 +282,7 @@ class WestonDesktop(WaylandSession):
         if self.x11 is not None:
             self.x11.stop()
         self.x11 = None
-        self.tmp.cleanup()
-        harness._tell_guard("unfolder", self.dir)
+        self.remove_folder()
 
     def key(self, *keys):
         self.x11.key(*keys)
