@@ -7,6 +7,7 @@
 #include "clipboardtext.h"
 #include "documenttext.h"
 #include "linedivision.h"
+#include "lineflowlayout.h"
 #include "tpopupmenu.h"
 #include "tricheditstrings.h"
 
@@ -17,6 +18,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QPaintEvent>
 #include <QScrollBar>
 #include <QTextBlock>
 
@@ -30,9 +32,11 @@ TRichEdit::TRichEdit(QWidget *parent)
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     setTabChangesFocus(true);
+    auto *text = new QTextDocument(this);
+    text->setDefaultFont(font());
+    takeDocument(text);
     viewport()->setCursor(Qt::IBeamCursor);
     hideSelectionWithoutFocus();
-    watchDocument();
 }
 
 TRichEdit::~TRichEdit()
@@ -69,6 +73,12 @@ qsizetype TRichEdit::room(qsizetype wanted) const
 
 void TRichEdit::takeDocument(QTextDocument *document)
 {
+    auto *layout = qobject_cast<LineFlowLayout *>(document->documentLayout());
+    if (!layout) {
+        layout = new LineFlowLayout(document);
+        document->setDocumentLayout(layout);
+    }
+    layout->setView(viewport());
     setDocument(document);
     watchDocument();
 }
@@ -151,6 +161,15 @@ void TRichEdit::hideSelectionWithoutFocus()
     p.setBrush(
         QPalette::Inactive, QPalette::HighlightedText, p.brush(QPalette::Active, QPalette::Text));
     setPalette(p);
+}
+
+// The first row of a piece may go on along the last row of the piece before, which lies
+// in that piece's rectangle: whatever paints a row paints the blocks around it too.
+void TRichEdit::paintEvent(QPaintEvent *event)
+{
+    const int row = fontMetrics().lineSpacing() + 1;
+    QPaintEvent wider(event->rect().adjusted(0, -row, 0, row));
+    QPlainTextEdit::paintEvent(&wider);
 }
 
 namespace {

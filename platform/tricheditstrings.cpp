@@ -5,12 +5,12 @@
 
 #include "documenttext.h"
 #include "linedivision.h"
+#include "lineflowlayout.h"
 #include "textfilereader.h"
 #include "textfilewriter.h"
 #include "trichedit.h"
 
 #include <QGuiApplication>
-#include <QPlainTextDocumentLayout>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -51,7 +51,7 @@ void TRichEditStrings::LoadFromFile(const QString &fileName)
     }
     // Laid out once, when complete: a layout present while the text arrives lays a long
     // line out again for every piece.
-    incoming->setDocumentLayout(new QPlainTextDocumentLayout(incoming.get()));
+    incoming->setDocumentLayout(new LineFlowLayout(incoming.get()));
     incoming->setUndoRedoEnabled(true);
     incoming->setModified(false);
 

@@ -111,6 +111,63 @@ QString tidinessFault(const QTextDocument *document)
     return {};
 }
 
+// The text on each row of the edit area, read off the laid-out blocks from the top.
+QStringList shownRows(const QTextDocument *document)
+{
+    QStringList rows;
+    QAbstractTextDocumentLayout *layouts = document->documentLayout();
+    qreal top = 0;
+    qreal previousRow = -1;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        const qreal height = layouts->blockBoundingRect(block).height();
+        const QTextLayout *layout = block.layout();
+        for (int i = 0; i < layout->lineCount(); ++i) {
+            const QTextLine line = layout->lineAt(i);
+            const QString text = block.text().mid(line.textStart(), line.textLength());
+            const qreal row = top + line.y();
+            if (!rows.isEmpty() && qAbs(row - previousRow) < 0.5)
+                rows.last() += text;
+            else
+                rows << text;
+            previousRow = row;
+        }
+        top += height;
+    }
+    return rows;
+}
+
+// The rows Qt gives each line of text laid out whole, as the edit area would lay it out.
+QStringList rowsOfWholeLines(const QString &text, const TRichEdit *edit)
+{
+    const QTextDocument *document = edit->document();
+    const qreal width = edit->viewport()->width() - 2 * document->documentMargin();
+    QStringList rows;
+    for (const QString &line : text.split(u'\n')) {
+        QTextLayout layout(line, document->defaultFont(), edit->viewport());
+        layout.setTextOption(document->defaultTextOption());
+        layout.beginLayout();
+        for (QTextLine row = layout.createLine(); row.isValid(); row = layout.createLine()) {
+            row.setLineWidth(width);
+            rows << line.mid(row.textStart(), row.textLength());
+        }
+        layout.endLayout();
+    }
+    return rows;
+}
+
+QByteArray rowDifference(const QStringList &shown, const QStringList &expected)
+{
+    qsizetype row = 0;
+    while (row < shown.size() && row < expected.size() && shown[row] == expected[row])
+        ++row;
+    return QStringLiteral("row %1 of %2/%3: \"%4\" instead of \"%5\"")
+        .arg(row)
+        .arg(shown.size())
+        .arg(expected.size())
+        .arg(shown.value(row), expected.value(row))
+        .toUtf8();
+}
+
 } // namespace
 
 class tst_LongLines : public QObject
@@ -131,6 +188,8 @@ private slots:
     void pasteDividesLongTextInOneUndoStep();
     void textLimitCountsNoDivisions();
     void lineWithoutBlanksWrapsWithinTheWidth();
+    void rowsFlowAsInOneBlock_data();
+    void rowsFlowAsInOneBlock();
 
 private:
     QString path(const QString &name) const { return m_folder->filePath(name); }
@@ -561,6 +620,51 @@ void tst_LongLines::lineWithoutBlanksWrapsWithinTheWidth()
         }
     }
     QVERIFY(rows > (1 << 20) / 200);
+}
+
+void tst_LongLines::rowsFlowAsInOneBlock_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("prose") << prose(12 * piece, 3);
+    QTest::newRow("no blanks") << QString(6 * piece + 11, u'x');
+    QTest::newRow("a run without blanks in prose")
+        << prose(2 * piece, 4) + QString(3 * piece, u'w') + prose(2 * piece, 5);
+    QTest::newRow("between short lines")
+        << QStringLiteral("a\n") + prose(5 * piece, 6) + QStringLiteral("\n\nb");
+}
+
+// A divided line shows the rows it would show as one block: no row ends early at a
+// division, whatever the width, and after edits and their undoing.
+void tst_LongLines::rowsFlowAsInOneBlock()
+{
+    QFETCH(QString, text);
+    open(text);
+    const QTextDocument *document = m_edit->document();
+    QVERIFY(!divisionOffsets(document).isEmpty());
+    auto check = [&](const QString &now) {
+        const QStringList shown = shownRows(document);
+        const QStringList expected = rowsOfWholeLines(now, m_edit);
+        return shown == expected ? QByteArray() : rowDifference(shown, expected);
+    };
+    QCOMPARE(check(text), QByteArray());
+    m_edit->resize(413, 465);
+    QCOMPARE(check(text), QByteArray());
+
+    const int middle = divisionOffsets(document).at(0) + piece / 2;
+    placeAt(middle);
+    type(QStringLiteral("wstawka "));
+    QString edited = text;
+    edited.insert(middle, QStringLiteral("wstawka "));
+    QCOMPARE(check(edited), QByteArray());
+    placeAt(divisionOffsets(document).at(1) - 3, false, divisionOffsets(document).at(0) + 5);
+    key(Qt::Key_Delete);
+    QCOMPARE(check(m_edit->plainText()), QByteArray());
+    m_edit->undo();
+    m_edit->undo();
+    QCOMPARE(m_edit->plainText(), text);
+    QCOMPARE(check(text), QByteArray());
+    m_edit->resize(980, 465);
+    QCOMPARE(check(text), QByteArray());
 }
 
 ZAPISKOR_TEST_MAIN(tst_LongLines)

@@ -1,0 +1,231 @@
+// SPDX-FileCopyrightText: 2026 Zespół Zapiskora
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "lineflowlayout.h"
+
+#include "documenttext.h"
+
+#include <QFontMetrics>
+#include <QTextBlock>
+#include <QTextBoundaryFinder>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <QWidget>
+
+#include <climits>
+#include <cmath>
+
+namespace {
+
+// No row to go on along: the block starts a line, or the one before may not be flowed into.
+constexpr qreal noStart = -1;
+// The block before was not laid out when this one was.
+constexpr qreal unknownStart = -2;
+
+// How a piece was laid out, to tell its own layout from one Qt made in its place and to
+// notice when the piece before it now ends elsewhere.
+class FlowRecord : public QTextBlockUserData
+{
+public:
+    qreal start = noStart;
+    qreal firstX = 0;
+    int lines = 0;
+};
+
+FlowRecord *recordOf(const QTextBlock &block)
+{
+    return dynamic_cast<FlowRecord *>(block.userData());
+}
+
+QTextLine lastLine(const QTextBlock &block)
+{
+    const QTextLayout *layout = block.layout();
+    return layout->lineAt(layout->lineCount() - 1);
+}
+
+// Where the text of the block's last row ends, from the left edge of the text.
+qreal endOf(const QTextBlock &block, qreal margin)
+{
+    const QTextLine line = lastLine(block);
+    return line.cursorToX(line.textStart() + line.textLength()) - margin;
+}
+
+// Whether a row may break at the division before block. A piece is cut inside a run
+// without any such place only where the run is longer than a row, and in one block that
+// run would be broken anywhere.
+bool breaksAtDivision(const QTextBlock &block)
+{
+    constexpr int around = 16;
+    const QString before = block.previous().text().right(around);
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Line, before + block.text().left(around));
+    finder.setPosition(before.size());
+    return finder.isAtBoundary();
+}
+
+// Whether the first line, laid out in the room left on the row before, holds what one
+// block would have put there: it ends where a row may break, or holds the whole block.
+bool flowsOn(const QTextBlock &block, const QTextLine &line)
+{
+    const int length = line.textLength();
+    const QString text = block.text();
+    // Qt puts a character on a line even where it does not fit.
+    if (length <= 0 || line.naturalTextWidth() > line.width())
+        return false;
+    if (length >= text.size() || !breaksAtDivision(block))
+        return true;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Line, text);
+    finder.setPosition(length);
+    return finder.isAtBoundary();
+}
+
+} // namespace
+
+LineFlowLayout::LineFlowLayout(QTextDocument *document)
+    : QPlainTextDocumentLayout(document)
+{ }
+
+bool LineFlowLayout::sharesRow(const QTextBlock &block)
+{
+    const QTextLayout *layout = block.isValid() ? block.layout() : nullptr;
+    return layout && layout->lineCount() > 0 && layout->lineAt(0).y() < 0;
+}
+
+QRectF LineFlowLayout::blockBoundingRect(const QTextBlock &block) const
+{
+    if (block.isValid() && !isCurrent(block))
+        const_cast<LineFlowLayout *>(this)->layOut(block, 0);
+    return QPlainTextDocumentLayout::blockBoundingRect(block);
+}
+
+void LineFlowLayout::documentChanged(int from, int charsRemoved, int charsAdded)
+{
+    QPlainTextDocumentLayout::documentChanged(from, charsRemoved, charsAdded);
+    const QTextBlock changed = document()->findBlock(from);
+    // The row that a changed piece goes on along is drawn with the piece before.
+    if (sharesRow(changed))
+        emit updateBlock(changed.previous());
+    bool relaid = false;
+    int ahead = lookAhead;
+    QTextBlock block = document()->findBlock(from + charsAdded).next();
+    for (; block.isValid() && ahead > 0; block = block.next(), --ahead) {
+        if (!DocumentText::continuesPrevious(block) || block.layout()->lineCount() == 0
+            || isCurrent(block))
+            break;
+        layOut(block, 0);
+        relaid = true;
+    }
+    if (relaid)
+        emit update(QRectF(0., -document()->documentMargin(), 1000000000., 1000000000.));
+}
+
+bool LineFlowLayout::isOwnLayout(const QTextBlock &block) const
+{
+    const QTextLayout *layout = block.layout();
+    if (!layout || layout->lineCount() == 0)
+        return false;
+    // Such a block Qt lays out as this class does.
+    if (!DocumentText::continuesPrevious(block))
+        return true;
+    const FlowRecord *record = recordOf(block);
+    return record && record->firstX == layout->lineAt(0).x()
+        && record->lines == layout->lineCount();
+}
+
+bool LineFlowLayout::isCurrent(const QTextBlock &block) const
+{
+    if (!isOwnLayout(block))
+        return false;
+    if (!DocumentText::continuesPrevious(block))
+        return true;
+    const FlowRecord *record = recordOf(block);
+    const QTextBlock previous = block.previous();
+    if (previous.layout()->lineCount() == 0)
+        return true;
+    if (!isOwnLayout(previous))
+        return false;
+    const qreal start
+        = mayShareRow(block) ? endOf(previous, document()->documentMargin()) : noStart;
+    return start == record->start;
+}
+
+void LineFlowLayout::layOut(const QTextBlock &block, int depth)
+{
+    qreal start = noStart;
+    qreal rowHeight = 0;
+    if (DocumentText::continuesPrevious(block)) {
+        const QTextBlock previous = block.previous();
+        if (!isCurrent(previous) && depth < lookBack)
+            layOut(previous, depth + 1);
+        if (!isOwnLayout(previous)) {
+            start = unknownStart;
+        } else if (mayShareRow(block)) {
+            start = endOf(previous, document()->documentMargin());
+            rowHeight = lastLine(previous).height();
+        }
+    }
+    layOutLines(block, start, rowHeight);
+}
+
+void LineFlowLayout::layOutLines(const QTextBlock &block, qreal start, qreal rowHeight)
+{
+    QTextDocument *doc = document();
+    const qreal margin = doc->documentMargin();
+    const qreal width = availableWidth();
+    const int linesBefore = doc->lineCount();
+    QTextLayout *layout = block.layout();
+    layout->setTextOption(doc->defaultTextOption());
+    layout->beginLayout();
+    qreal y = 0;
+    for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
+        line.setLeadingIncluded(true);
+        if (line.lineNumber() == 0 && start >= 0 && width - start > 0) {
+            line.setLineWidth(width - start);
+            if (flowsOn(block, line)) {
+                line.setPosition(QPointF(margin + start, -rowHeight));
+                continue;
+            }
+        }
+        line.setLineWidth(width);
+        line.setPosition(QPointF(margin, y));
+        y += line.height();
+        if (line.leading() < 0)
+            y += std::ceil(line.leading());
+    }
+    layout->endLayout();
+
+    QTextBlock counted = block;
+    counted.setLineCount(block.isVisible() ? layout->lineCount() : 0);
+    if (DocumentText::continuesPrevious(block)) {
+        FlowRecord *record = recordOf(block);
+        if (!record) {
+            record = new FlowRecord;
+            counted.setUserData(record);
+        }
+        record->start = start;
+        record->firstX = layout->lineAt(0).x();
+        record->lines = layout->lineCount();
+    }
+    if (doc->lineCount() != linesBefore && !m_sizeChanging) {
+        m_sizeChanging = true;
+        emit documentSizeChanged(documentSize());
+        m_sizeChanging = false;
+    }
+}
+
+bool LineFlowLayout::mayShareRow(const QTextBlock &block) const
+{
+    const QTextBlock previous = block.previous();
+    return block.isVisible() && previous.isVisible() && block.textDirection() == Qt::LeftToRight
+        && previous.textDirection() == Qt::LeftToRight;
+}
+
+qreal LineFlowLayout::availableWidth() const
+{
+    const QTextDocument *doc = document();
+    qreal width = m_view ? qreal(m_view->width()) : qreal(INT_MAX);
+    width -= 2 * doc->documentMargin();
+    const QTextOption option = doc->defaultTextOption();
+    if (option.flags() & QTextOption::AddSpaceForLineAndParagraphSeparators)
+        width -= QFontMetrics(doc->defaultFont()).horizontalAdvance(QChar(0x21B5));
+    return width;
+}

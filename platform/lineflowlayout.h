@@ -1,0 +1,51 @@
+// SPDX-FileCopyrightText: 2026 Zespół Zapiskora
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+
+#include <QPlainTextDocumentLayout>
+#include <QPointer>
+
+// Lays the pieces of a divided line (see LineDivision) out as one paragraph: the first row
+// of a piece goes on along the last row of the piece before it, as far as the text would
+// flow there in one block, so no row of a long line ends early at a division.
+//
+// Such a first line lies above its block's rectangle, on the row that belongs to the block
+// before, and is drawn at the x where that block's text ends. A piece is laid out from the
+// end of the piece before; where that one is not laid out yet, a few pieces before it are,
+// and beyond them a piece starts a row of its own until the piece before is laid out too;
+// then it and the pieces after it flow on from there.
+class LineFlowLayout : public QPlainTextDocumentLayout
+{
+    Q_OBJECT
+
+public:
+    explicit LineFlowLayout(QTextDocument *document);
+
+    // The widget the text is shown in, whose width is the width of every row.
+    void setView(QWidget *view) { m_view = view; }
+
+    QRectF blockBoundingRect(const QTextBlock &block) const override;
+
+    // Whether the first line of block is drawn on the last row of the block before it.
+    static bool sharesRow(const QTextBlock &block);
+
+protected:
+    void documentChanged(int from, int charsRemoved, int charsAdded) override;
+
+private:
+    // Pieces laid out on the way to one whose predecessor is not laid out.
+    static constexpr int lookBack = 4;
+    // Pieces after an edit laid out again at once; further ones when they are next shown.
+    static constexpr int lookAhead = 8;
+
+    bool isCurrent(const QTextBlock &block) const;
+    bool isOwnLayout(const QTextBlock &block) const;
+    void layOut(const QTextBlock &block, int depth);
+    void layOutLines(const QTextBlock &block, qreal start, qreal rowHeight);
+    bool mayShareRow(const QTextBlock &block) const;
+    qreal availableWidth() const;
+
+    QPointer<QWidget> m_view;
+    bool m_sizeChanging = false;
+};
