@@ -11,6 +11,7 @@
 #include "tpopupmenu.h"
 #include "tricheditstrings.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDropEvent>
@@ -19,8 +20,10 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTextBoundaryFinder>
 
 TRichEdit::TRichEdit(QWidget *parent)
     : QPlainTextEdit(parent)
@@ -79,6 +82,9 @@ void TRichEdit::takeDocument(QTextDocument *document)
         document->setDocumentLayout(layout);
     }
     layout->setView(viewport());
+    // As Qt does for the document an edit area makes itself: text is measured for the
+    // device it is drawn on.
+    layout->setPaintDevice(viewport());
     setDocument(document);
     watchDocument();
 }
@@ -170,6 +176,216 @@ void TRichEdit::paintEvent(QPaintEvent *event)
     const int row = fontMetrics().lineSpacing() + 1;
     QPaintEvent wider(event->rect().adjusted(0, -row, 0, row));
     QPlainTextEdit::paintEvent(&wider);
+    paintSharedRowBelow(wider.rect());
+}
+
+// Qt stops painting at the first block that starts below the viewport; the first line of
+// that block may still lie on the partly shown row above.
+void TRichEdit::paintSharedRowBelow(const QRect &area)
+{
+    QPointF offset = contentOffset();
+    const int bottom = viewport()->height();
+    QTextBlock block = firstVisibleBlock();
+    for (; block.isValid() && offset.y() <= bottom; block = block.next())
+        offset.ry() += blockBoundingRect(block).height();
+    if (!LineFlowLayout::sharesRow(block) || offset.y() + block.layout()->lineAt(0).y() > bottom)
+        return;
+    QPainter painter(viewport());
+    painter.setClipRect(area);
+    const QAbstractTextDocumentLayout::PaintContext context = getPaintContext();
+    painter.setPen(context.palette.text().color());
+    QList<QTextLayout::FormatRange> selections;
+    for (const auto &range : context.selections) {
+        const int start = range.cursor.selectionStart() - block.position();
+        const int end = range.cursor.selectionEnd() - block.position();
+        if (start < block.length() && end > 0 && end > start) {
+            QTextLayout::FormatRange selected;
+            selected.start = start;
+            selected.length = end - start;
+            selected.format = range.format;
+            selections.append(selected);
+        }
+    }
+    block.layout()->draw(&painter, offset, selections, area);
+    const int caret = context.cursorPosition - block.position();
+    if (caret >= 0 && caret < block.length())
+        block.layout()->drawCursor(&painter, offset, caret, cursorWidth());
+}
+
+int TRichEdit::positionAt(const QPointF &point) const
+{
+    int position = cursorForPosition(point.toPoint()).position();
+    QTextBlock block = document()->findBlock(position);
+    for (QTextBlock next = block.next(); LineFlowLayout::sharesRow(next); next = next.next()) {
+        if (position != block.position() + block.length() - 1)
+            break;
+        const QPointF origin = blockBoundingGeometry(next).translated(contentOffset()).topLeft();
+        const QTextLine first = next.layout()->lineAt(0);
+        const QPointF inLayout = point - origin;
+        if (inLayout.y() < first.y() || inLayout.y() >= first.y() + first.height()
+            || inLayout.x() < first.x())
+            break;
+        position = next.position() + first.xToCursor(inLayout.x());
+        block = next;
+    }
+    return position;
+}
+
+bool TRichEdit::rowIsShared(qreal y) const
+{
+    const int position = cursorForPosition(QPoint(0, qRound(y))).position();
+    const QTextBlock block = document()->findBlock(position);
+    const QTextLayout *layout = block.layout();
+    const QTextLine line = layout->lineForTextPosition(position - block.position());
+    return line.isValid() && line.lineNumber() == layout->lineCount() - 1
+        && LineFlowLayout::sharesRow(block.next());
+}
+
+// Where Qt put the caret at the end of a piece for a point beyond it on a shared row, the
+// caret goes to the point.
+void TRichEdit::placeOnSharedRow(const QMouseEvent *event, int before)
+{
+    if (!(event->buttons() & Qt::LeftButton) && event->button() != Qt::LeftButton)
+        return;
+    QTextCursor cursor = textCursor();
+    const int wanted = positionAt(event->position());
+    if (cursor.position() == wanted
+        || cursor.position() != cursorForPosition(event->position().toPoint()).position())
+        return;
+    const bool extends = event->type() == QEvent::MouseMove
+        || (event->modifiers() & Qt::ShiftModifier) || cursor.anchor() == before;
+    cursor.setPosition(wanted,
+        extends && cursor.hasSelection() ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
+    if (event->type() == QEvent::MouseButtonDblClick)
+        cursor.select(QTextCursor::WordUnderCursor);
+    setTextCursor(cursor);
+}
+
+void TRichEdit::mousePressEvent(QMouseEvent *event)
+{
+    const int before = textCursor().anchor();
+    QPlainTextEdit::mousePressEvent(event);
+    placeOnSharedRow(event, before);
+}
+
+void TRichEdit::mouseMoveEvent(QMouseEvent *event)
+{
+    const int before = textCursor().anchor();
+    QPlainTextEdit::mouseMoveEvent(event);
+    placeOnSharedRow(event, before);
+}
+
+void TRichEdit::mouseReleaseEvent(QMouseEvent *event)
+{
+    const int before = textCursor().anchor();
+    QPlainTextEdit::mouseReleaseEvent(event);
+    placeOnSharedRow(event, before);
+}
+
+void TRichEdit::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    const int before = textCursor().anchor();
+    QPlainTextEdit::mouseDoubleClickEvent(event);
+    placeOnSharedRow(event, before);
+    extendWordOverDivisions();
+}
+
+namespace {
+
+// Whether a word runs on over the division before block.
+bool wordRunsOn(const QTextBlock &block)
+{
+    constexpr int around = 16;
+    const QString before = block.previous().text().right(around);
+    QTextBoundaryFinder words(QTextBoundaryFinder::Word, before + block.text().left(around));
+    words.setPosition(before.size());
+    return !words.isAtBoundary();
+}
+
+} // namespace
+
+// A word that a division cuts is selected whole, as Qt selects it in one block.
+void TRichEdit::extendWordOverDivisions()
+{
+    QTextCursor cursor = textCursor();
+    if (!cursor.hasSelection())
+        return;
+    QTextCursor start(document());
+    start.setPosition(cursor.selectionStart());
+    while (start.atBlockStart() && DocumentText::continuesPrevious(start.block())
+        && wordRunsOn(start.block())) {
+        start.movePosition(QTextCursor::PreviousCharacter);
+        start.movePosition(QTextCursor::StartOfWord);
+    }
+    QTextCursor end(document());
+    end.setPosition(cursor.selectionEnd());
+    while (end.atBlockEnd() && DocumentText::continuesPrevious(end.block().next())
+        && wordRunsOn(end.block().next())) {
+        end.movePosition(QTextCursor::NextCharacter);
+        end.movePosition(QTextCursor::EndOfWord);
+    }
+    const bool forward = cursor.anchor() <= cursor.position();
+    cursor.setPosition(forward ? start.position() : end.position());
+    cursor.setPosition(forward ? end.position() : start.position(), QTextCursor::KeepAnchor);
+    setTextCursor(cursor);
+}
+
+// Up and Down to or from a shared row aim at the point above or below the caret.
+bool TRichEdit::moveAcrossSharedRow(const QKeyEvent *event)
+{
+    const bool select = event->matches(QKeySequence::SelectPreviousLine)
+        || event->matches(QKeySequence::SelectNextLine);
+    const bool up = event->matches(QKeySequence::MoveToPreviousLine)
+        || event->matches(QKeySequence::SelectPreviousLine);
+    if (!up && !select && !event->matches(QKeySequence::MoveToNextLine))
+        return false;
+    QTextCursor cursor = textCursor();
+    const QRect caret = cursorRect(cursor);
+    const qreal x = m_verticalXAt == cursor.position() ? m_verticalX : caret.left();
+    const qreal y = caret.center().y() + (up ? -caret.height() : caret.height());
+    if (!rowIsShared(caret.center().y()) && !rowIsShared(y))
+        return false;
+    const QRectF text = blockBoundingGeometry(document()->firstBlock()).translated(contentOffset());
+    if (up && y < text.top())
+        return false;
+    const int wanted = positionAt(QPointF(x, y));
+    if (!up && wanted == cursor.position())
+        return false;
+    cursor.setPosition(wanted, select ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
+    setTextCursor(cursor);
+    ensureCursorVisible();
+    m_verticalX = x;
+    m_verticalXAt = cursor.position();
+    return true;
+}
+
+// Home and End take the caret to the ends of the row, which on a shared row lie in other
+// pieces than the caret's.
+void TRichEdit::extendAlongSharedRow(const QKeyEvent *event)
+{
+    const bool select = event->matches(QKeySequence::SelectStartOfLine)
+        || event->matches(QKeySequence::SelectEndOfLine);
+    const bool home = event->matches(QKeySequence::MoveToStartOfLine)
+        || event->matches(QKeySequence::SelectStartOfLine);
+    if (!home && !select && !event->matches(QKeySequence::MoveToEndOfLine))
+        return;
+    const auto mode = select ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor;
+    QTextCursor cursor = textCursor();
+    const int start = cursor.position();
+    for (;;) {
+        const QTextBlock block = cursor.block();
+        if (home && cursor.position() == block.position() && LineFlowLayout::sharesRow(block)) {
+            cursor.setPosition(block.position() - 1, mode);
+            cursor.movePosition(QTextCursor::StartOfLine, mode);
+        } else if (!home && cursor.atBlockEnd() && LineFlowLayout::sharesRow(block.next())) {
+            cursor.setPosition(block.position() + block.length(), mode);
+            cursor.movePosition(QTextCursor::EndOfLine, mode);
+        } else {
+            break;
+        }
+    }
+    if (cursor.position() != start)
+        setTextCursor(cursor);
 }
 
 namespace {
@@ -240,10 +456,13 @@ void TRichEdit::passKey(QKeyEvent *event)
         editAsOneStep(event);
         return;
     }
+    if (moveAcrossSharedRow(event))
+        return;
     const int before = textCursor().position();
     QPlainTextEdit::keyPressEvent(event);
     if (m_changeFrom < 0 && onlyDivisionBetween(before, textCursor().position()))
         QPlainTextEdit::keyPressEvent(event);
+    extendAlongSharedRow(event);
 }
 
 void TRichEdit::stepOverDivision(const QKeyEvent *event)

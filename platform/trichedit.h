@@ -48,6 +48,10 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
@@ -65,6 +69,16 @@ private:
     void handleKey(QKeyEvent *event);
     void passKey(QKeyEvent *event);
     void stepOverDivision(const QKeyEvent *event);
+
+    // A row that two pieces of a long line share holds the last line of the first and
+    // the first line of the second; Qt's hit test and line moves know only the first.
+    int positionAt(const QPointF &point) const;
+    bool rowIsShared(qreal y) const;
+    void placeOnSharedRow(const QMouseEvent *event, int before);
+    void extendWordOverDivisions();
+    bool moveAcrossSharedRow(const QKeyEvent *event);
+    void extendAlongSharedRow(const QKeyEvent *event);
+    void paintSharedRowBelow(const QRect &area);
     bool onlyDivisionBetween(int a, int b) const;
 
     // Runs an edit the user asked for, then tidies the divisions of long lines it touched,
@@ -85,4 +99,7 @@ private:
     bool m_tidying = false;
     int m_changeFrom = -1;
     int m_changeTo = -1;
+    // Where vertical moves aim, kept while the caret stays where the last one put it.
+    qreal m_verticalX = -1;
+    int m_verticalXAt = -1;
 };

@@ -3,6 +3,7 @@
 
 #include "documenttext.h"
 #include "linedivision.h"
+#include "lineflowlayout.h"
 #include "testfiles.h"
 #include "testmain.h"
 #include "trichedit.h"
@@ -13,7 +14,10 @@
 #include <QClipboard>
 #include <QFile>
 #include <QMimeData>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QRandomGenerator>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -155,6 +159,16 @@ QStringList rowsOfWholeLines(const QString &text, const TRichEdit *edit)
     return rows;
 }
 
+// The offset in the text of a position in the document.
+int offsetOf(const QTextDocument *document, int position)
+{
+    int seen = 0;
+    QTextBlock block = document->begin();
+    for (; block.isValid() && block.position() + block.length() <= position; block = block.next())
+        seen += block.length() - 1 + (DocumentText::continuesPrevious(block.next()) ? 0 : 1);
+    return seen + position - block.position();
+}
+
 QByteArray rowDifference(const QStringList &shown, const QStringList &expected)
 {
     qsizetype row = 0;
@@ -190,6 +204,10 @@ private slots:
     void lineWithoutBlanksWrapsWithinTheWidth();
     void rowsFlowAsInOneBlock_data();
     void rowsFlowAsInOneBlock();
+    void sharedRowsTakeClicksAndKeysAsOneBlock_data();
+    void sharedRowsTakeClicksAndKeysAsOneBlock();
+    void sharedRowsLookAsOneBlock_data();
+    void sharedRowsLookAsOneBlock();
 
 private:
     QString path(const QString &name) const { return m_folder->filePath(name); }
@@ -665,6 +683,191 @@ void tst_LongLines::rowsFlowAsInOneBlock()
     QCOMPARE(check(text), QByteArray());
     m_edit->resize(980, 465);
     QCOMPARE(check(text), QByteArray());
+}
+
+void tst_LongLines::sharedRowsTakeClicksAndKeysAsOneBlock_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("prose") << prose(8 * piece, 7);
+    QTest::newRow("no blanks") << QString(8 * piece, u'm');
+}
+
+// On a row that two pieces share, a click, Up, Down, Home and End (and their Shift forms)
+// put the caret where Qt's own edit area puts it in the line laid out whole.
+void tst_LongLines::sharedRowsTakeClicksAndKeysAsOneBlock()
+{
+    QFETCH(QString, text);
+    open(text);
+    m_window->resize(1000, 500);
+    m_edit->resize(980, 465);
+    QPlainTextEdit whole(m_window.get());
+    whole.setFrameStyle(m_edit->frameStyle());
+    whole.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    whole.setWordWrapMode(m_edit->wordWrapMode());
+    whole.setFont(m_edit->font());
+    whole.setGeometry(m_edit->geometry());
+    whole.setPlainText(text);
+    whole.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&whole));
+    const QTextDocument *document = m_edit->document();
+    auto offset = [&] { return offsetOf(document, m_edit->textCursor().position()); };
+    auto anchor = [&] { return offsetOf(document, m_edit->textCursor().anchor()); };
+
+    int shared = 0;
+    for (QTextBlock next = document->begin(); next.isValid(); next = next.next()) {
+        document->documentLayout()->blockBoundingRect(next);
+        if (!LineFlowLayout::sharesRow(next))
+            continue;
+        QTextCursor join(next);
+        const QRect caret = m_edit->cursorRect(join);
+        if (caret.bottom() > m_edit->viewport()->height())
+            break;
+        ++shared;
+        const int rowHeight = caret.height();
+        const QPoint row(caret.left(), caret.center().y());
+        const QList<QPoint> points { row + QPoint(10, 0), row - QPoint(10, 0),
+            QPoint(m_edit->viewport()->width() - 3, row.y()) };
+        for (const QPoint &point : points) {
+            QTest::mouseClick(m_edit->viewport(), Qt::LeftButton, {}, point);
+            QTest::mouseClick(whole.viewport(), Qt::LeftButton, {}, point);
+            QVERIFY2(offset() == whole.textCursor().position(),
+                qPrintable(QStringLiteral("click at %1,%2").arg(point.x()).arg(point.y())));
+        }
+        auto drag = [](QWidget *area, QPoint from, QPoint to) {
+            QTest::mousePress(area, Qt::LeftButton, {}, from);
+            QMouseEvent move(QEvent::MouseMove, to, area->mapToGlobal(to), Qt::NoButton,
+                Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(area, &move);
+            QTest::mouseRelease(area, Qt::LeftButton, {}, to);
+        };
+        auto sameSelection = [&] {
+            return offset() == whole.textCursor().position()
+                && anchor() == whole.textCursor().anchor();
+        };
+        drag(m_edit->viewport(), row - QPoint(40, rowHeight), row + QPoint(20, 0));
+        drag(whole.viewport(), row - QPoint(40, rowHeight), row + QPoint(20, 0));
+        QVERIFY2(sameSelection(), "drag into the next piece");
+        drag(m_edit->viewport(), row + QPoint(20, 0), row - QPoint(40, -rowHeight));
+        drag(whole.viewport(), row + QPoint(20, 0), row - QPoint(40, -rowHeight));
+        QVERIFY2(sameSelection(), "drag from the next piece");
+        struct Step
+        {
+            QPoint from;
+            QKeySequence keys;
+        };
+        const QList<Step> steps {
+            { row + QPoint(10, 0), QKeySequence(Qt::Key_Up) },
+            { row + QPoint(10, 0), QKeySequence(Qt::Key_Down) },
+            { row - QPoint(10, 0), QKeySequence(Qt::Key_Up) },
+            { row - QPoint(10, 0), QKeySequence(Qt::Key_Down) },
+            { row + QPoint(10, -rowHeight), QKeySequence(Qt::Key_Down) },
+            { row - QPoint(10, -rowHeight), QKeySequence(Qt::Key_Up) },
+            { row + QPoint(10, 0), QKeySequence(Qt::Key_Home) },
+            { row - QPoint(10, 0), QKeySequence(Qt::Key_End) },
+            { row + QPoint(10, 0), QKeySequence(Qt::SHIFT | Qt::Key_Home) },
+            { row - QPoint(10, 0), QKeySequence(Qt::SHIFT | Qt::Key_End) },
+            { row + QPoint(10, 0), QKeySequence(Qt::SHIFT | Qt::Key_Up) },
+            { row - QPoint(10, 0), QKeySequence(Qt::SHIFT | Qt::Key_Down) },
+        };
+        for (const Step &step : steps) {
+            QTest::mouseClick(m_edit->viewport(), Qt::LeftButton, {}, step.from);
+            QTest::mouseClick(whole.viewport(), Qt::LeftButton, {}, step.from);
+            QCOMPARE(offset(), whole.textCursor().position());
+            keys(step.keys);
+            QTest::keySequence(&whole, step.keys);
+            QVERIFY2(offset() == whole.textCursor().position()
+                    && anchor() == whole.textCursor().anchor(),
+                qPrintable(QStringLiteral("%1 from %2,%3: %4/%5 instead of %6/%7")
+                               .arg(step.keys.toString())
+                               .arg(step.from.x())
+                               .arg(step.from.y())
+                               .arg(anchor())
+                               .arg(offset())
+                               .arg(whole.textCursor().anchor())
+                               .arg(whole.textCursor().position())));
+        }
+        for (const QPoint &point : points) {
+            QTest::mouseDClick(m_edit->viewport(), Qt::LeftButton, {}, point);
+            QTest::mouseDClick(whole.viewport(), Qt::LeftButton, {}, point);
+            QVERIFY2(sameSelection(),
+                qPrintable(QStringLiteral("double click at %1,%2").arg(point.x()).arg(point.y())));
+            // A word may reach far: both back to the top.
+            for (QPlainTextEdit *area :
+                std::initializer_list<QPlainTextEdit *> { m_edit, &whole }) {
+                area->moveCursor(QTextCursor::Start);
+                area->verticalScrollBar()->setValue(0);
+            }
+        }
+    }
+    QVERIFY(shared >= 2);
+}
+
+void tst_LongLines::sharedRowsLookAsOneBlock_data()
+{
+    sharedRowsTakeClicksAndKeysAsOneBlock_data();
+}
+
+// The edit area paints a divided line as Qt paints it whole, the selection and a row cut
+// off at the bottom included.
+void tst_LongLines::sharedRowsLookAsOneBlock()
+{
+    QFETCH(QString, text);
+    open(text);
+    QPlainTextEdit whole(m_window.get());
+    whole.setFrameStyle(m_edit->frameStyle());
+    whole.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    whole.setWordWrapMode(m_edit->wordWrapMode());
+    whole.setFont(m_edit->font());
+    // Both without the focus, the selection shown as where there is one.
+    QPalette colours = m_edit->palette();
+    for (const auto role : { QPalette::Highlight, QPalette::HighlightedText })
+        colours.setBrush(QPalette::Inactive, role, colours.brush(QPalette::Active, role));
+    m_edit->setPalette(colours);
+    whole.setPalette(colours);
+    whole.setPlainText(text);
+    whole.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&whole));
+    m_edit->clearFocus();
+    placeAt(900, false, 1200);
+    QTextCursor selection(whole.document());
+    selection.setPosition(900);
+    selection.setPosition(1200, QTextCursor::KeepAnchor);
+    whole.setTextCursor(selection);
+    m_edit->verticalScrollBar()->setValue(0);
+    whole.verticalScrollBar()->setValue(0);
+    // The whole area, and a part of each row that pieces share, as a blink of the caret
+    // or a typed key has it painted.
+    QList<QRect> areas { QRect() };
+    for (QTextBlock block = m_edit->document()->begin(); block.isValid(); block = block.next()) {
+        m_edit->document()->documentLayout()->blockBoundingRect(block);
+        if (LineFlowLayout::sharesRow(block))
+            areas << m_edit->cursorRect(QTextCursor(block)).adjusted(-30, 0, 30, 0);
+    }
+    auto painted = [](QWidget *area, const QRect &part) {
+        QImage image(area->size(), QImage::Format_RGB32);
+        image.fill(Qt::green);
+        area->render(&image, QPoint(), part.isNull() ? QRegion(area->rect()) : QRegion(part));
+        return image;
+    };
+    const int row = m_edit->fontMetrics().lineSpacing();
+    for (int height = 380; height < 380 + 2 * row; height += 2) {
+        m_edit->resize(721, height);
+        whole.setGeometry(m_edit->geometry());
+        for (const QRect &area : areas) {
+            if (area.bottom() >= m_edit->viewport()->height())
+                continue;
+            const QImage shown = painted(m_edit->viewport(), area);
+            const QImage expected = painted(whole.viewport(), area);
+            if (shown != expected) {
+                shown.save(path("shown.png"));
+                expected.save(path("expected.png"));
+                m_folder->setAutoRemove(false);
+                QFAIL(qPrintable(
+                    QStringLiteral("height %1: see %2").arg(height).arg(m_folder->path())));
+            }
+        }
+    }
+    QVERIFY(areas.size() > 2);
 }
 
 ZAPISKOR_TEST_MAIN(tst_LongLines)
