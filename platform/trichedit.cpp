@@ -412,6 +412,19 @@ void TRichEdit::keyPressEvent(QKeyEvent *event)
     }
     stepOverDivision(event);
     asUserEdit([this, event] { handleKey(event); });
+    revealSharedRow();
+}
+
+// Qt scrolls a caret on the first line of a piece to the piece's own top; where that line
+// shares the row above, the row is one line further up.
+void TRichEdit::revealSharedRow()
+{
+    QScrollBar *lines = verticalScrollBar();
+    for (int step = 0; step < 4 && cursorRect().top() < 0 && lines->value() > 0; ++step) {
+        if (!LineFlowLayout::sharesRow(textCursor().block()))
+            return;
+        lines->setValue(lines->value() - 1);
+    }
 }
 
 void TRichEdit::handleKey(QKeyEvent *event)

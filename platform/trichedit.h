@@ -79,6 +79,7 @@ private:
     bool moveAcrossSharedRow(const QKeyEvent *event);
     void extendAlongSharedRow(const QKeyEvent *event);
     void paintSharedRowBelow(const QRect &area);
+    void revealSharedRow();
     bool onlyDivisionBetween(int a, int b) const;
 
     // Runs an edit the user asked for, then tidies the divisions of long lines it touched,

@@ -206,6 +206,8 @@ private slots:
     void rowsFlowAsInOneBlock();
     void sharedRowsTakeClicksAndKeysAsOneBlock_data();
     void sharedRowsTakeClicksAndKeysAsOneBlock();
+    void caretMovedOntoSharedRowIsShown();
+    void pageKeysKeepTheCaretInPlace();
     void sharedRowsLookAsOneBlock_data();
     void sharedRowsLookAsOneBlock();
 
@@ -800,6 +802,49 @@ void tst_LongLines::sharedRowsTakeClicksAndKeysAsOneBlock()
         }
     }
     QVERIFY(shared >= 2);
+}
+
+// Up from the row below a shared row that is scrolled out of sight brings that row in.
+void tst_LongLines::caretMovedOntoSharedRowIsShown()
+{
+    open(prose(6 * piece, 8));
+    QTextBlock next = m_edit->document()->begin();
+    for (; next.isValid() && !LineFlowLayout::sharesRow(next); next = next.next())
+        m_edit->document()->documentLayout()->blockBoundingRect(next);
+    QVERIFY(next.isValid());
+    m_edit->verticalScrollBar()->setValue(next.firstLineNumber() + 1);
+    const QRect join = m_edit->cursorRect(QTextCursor(next));
+    QVERIFY(join.bottom() <= 0);
+    QTest::mouseClick(m_edit->viewport(), Qt::LeftButton, {},
+        QPoint(join.left() + 20, join.center().y() + join.height()));
+    QVERIFY(m_edit->cursorRect().top() >= 0);
+    key(Qt::Key_Up);
+    QCOMPARE(m_edit->textCursor().block(), next);
+    QVERIFY(m_edit->cursorRect().top() >= 0);
+}
+
+// Page Down and Page Up turn a page of a long line, the caret staying where it is shown.
+void tst_LongLines::pageKeysKeepTheCaretInPlace()
+{
+    open(prose(40 * piece, 9));
+    const int rowHeight = m_edit->fontMetrics().lineSpacing();
+    const int rows = m_edit->viewport()->height() / rowHeight;
+    const QPoint start(300, 5 * rowHeight + rowHeight / 2);
+    QTest::mouseClick(m_edit->viewport(), Qt::LeftButton, {}, start);
+    const QRect caret = m_edit->cursorRect();
+    const int first = offsetOf(m_edit->document(), m_edit->textCursor().position());
+    for (int page = 0; page < 6; ++page) {
+        const int before = offsetOf(m_edit->document(), m_edit->textCursor().position());
+        key(Qt::Key_PageDown);
+        const int after = offsetOf(m_edit->document(), m_edit->textCursor().position());
+        QVERIFY(qAbs(m_edit->cursorRect().center().y() - caret.center().y()) < rowHeight);
+        QVERIFY(qAbs(m_edit->cursorRect().left() - caret.left()) < 3 * rowHeight);
+        // A page of rows of at least 60 characters each, less a row for a partly shown one.
+        QVERIFY2(after - before > (rows - 1) * 60, qPrintable(QString::number(after - before)));
+    }
+    for (int page = 0; page < 6; ++page)
+        key(Qt::Key_PageUp);
+    QCOMPARE(offsetOf(m_edit->document(), m_edit->textCursor().position()), first);
 }
 
 void tst_LongLines::sharedRowsLookAsOneBlock_data()
