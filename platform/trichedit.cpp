@@ -40,6 +40,7 @@ TRichEdit::TRichEdit(QWidget *parent)
     takeDocument(text);
     viewport()->setCursor(Qt::IBeamCursor);
     hideSelectionWithoutFocus();
+    connect(this, &QPlainTextEdit::selectionChanged, this, &TRichEdit::endSelectionBeforeDivision);
 }
 
 TRichEdit::~TRichEdit()
@@ -412,7 +413,28 @@ void TRichEdit::keyPressEvent(QKeyEvent *event)
     }
     stepOverDivision(event);
     asUserEdit([this, event] { handleKey(event); });
+    endSelectionBeforeDivision();
     revealSharedRow();
+}
+
+// Both ends of a division are one place in the text, but a selection that ends after a
+// division is painted as holding a line break at the end of the piece before.
+void TRichEdit::endSelectionBeforeDivision()
+{
+    // A key may go on over the division; it ends the selection itself once done.
+    if (m_userEdit)
+        return;
+    QTextCursor cursor = textCursor();
+    const int end = cursor.selectionEnd();
+    const QTextBlock block = document()->findBlock(end);
+    if (!cursor.hasSelection() || end != block.position()
+        || !DocumentText::continuesPrevious(block))
+        return;
+    const bool forward = cursor.position() == end;
+    const int other = forward ? cursor.anchor() : cursor.position();
+    cursor.setPosition(forward ? other : end - 1);
+    cursor.setPosition(forward ? end - 1 : other, QTextCursor::KeepAnchor);
+    setTextCursor(cursor);
 }
 
 // Qt scrolls a caret on the first line of a piece to the piece's own top; where that line

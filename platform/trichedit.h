@@ -80,6 +80,7 @@ private:
     void extendAlongSharedRow(const QKeyEvent *event);
     void paintSharedRowBelow(const QRect &area);
     void revealSharedRow();
+    void endSelectionBeforeDivision();
     bool onlyDivisionBetween(int a, int b) const;
 
     // Runs an edit the user asked for, then tidies the divisions of long lines it touched,

@@ -849,7 +849,11 @@ void tst_LongLines::pageKeysKeepTheCaretInPlace()
 
 void tst_LongLines::sharedRowsLookAsOneBlock_data()
 {
-    sharedRowsTakeClicksAndKeysAsOneBlock_data();
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("toDivision");
+    QTest::newRow("prose") << prose(8 * piece, 7) << false;
+    QTest::newRow("no blanks") << QString(8 * piece, u'm') << false;
+    QTest::newRow("prose, selected up to a division") << prose(8 * piece, 7) << true;
 }
 
 // The edit area paints a divided line as Qt paints it whole, the selection and a row cut
@@ -873,10 +877,12 @@ void tst_LongLines::sharedRowsLookAsOneBlock()
     whole.show();
     QVERIFY(QTest::qWaitForWindowExposed(&whole));
     m_edit->clearFocus();
-    placeAt(900, false, 1200);
+    QFETCH(bool, toDivision);
+    const int to = toDivision ? divisionOffsets(m_edit->document()).at(0) : 1200;
+    placeAt(to, false, 900);
     QTextCursor selection(whole.document());
     selection.setPosition(900);
-    selection.setPosition(1200, QTextCursor::KeepAnchor);
+    selection.setPosition(to, QTextCursor::KeepAnchor);
     whole.setTextCursor(selection);
     m_edit->verticalScrollBar()->setValue(0);
     whole.verticalScrollBar()->setValue(0);
