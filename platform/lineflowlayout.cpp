@@ -99,8 +99,17 @@ QRectF LineFlowLayout::blockBoundingRect(const QTextBlock &block) const
 
 void LineFlowLayout::documentChanged(int from, int charsRemoved, int charsAdded)
 {
-    QPlainTextDocumentLayout::documentChanged(from, charsRemoved, charsAdded);
     const QTextBlock changed = document()->findBlock(from);
+    const QTextBlock changedEnd
+        = document()->findBlock(qMax(0, from + charsRemoved + charsAdded - 1));
+    const bool inOneBlock = changed == changedEnd && changed.isValid() && changed.length() > 0
+        && document()->blockCount() == m_blockCount;
+    // Qt would lay the block out once for itself and this class once more.
+    if (inOneBlock)
+        relayOutAlone(changed);
+    else
+        QPlainTextDocumentLayout::documentChanged(from, charsRemoved, charsAdded);
+    m_blockCount = document()->blockCount();
     // The row that a changed piece goes on along is drawn with the piece before.
     if (sharesRow(changed))
         emit updateBlock(changed.previous());
@@ -115,6 +124,17 @@ void LineFlowLayout::documentChanged(int from, int charsRemoved, int charsAdded)
         relaid = true;
     }
     if (relaid)
+        emit update(QRectF(0., -document()->documentMargin(), 1000000000., 1000000000.));
+}
+
+// What Qt does for an edit within one block, the block laid out by this class.
+void LineFlowLayout::relayOutAlone(const QTextBlock &block)
+{
+    const qreal before = blockBoundingRect(block).height();
+    layOut(block, 0);
+    if (blockBoundingRect(block).height() == before)
+        emit updateBlock(block);
+    else
         emit update(QRectF(0., -document()->documentMargin(), 1000000000., 1000000000.));
 }
 

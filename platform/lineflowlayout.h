@@ -39,6 +39,7 @@ private:
     // Pieces after an edit laid out again at once; further ones when they are next shown.
     static constexpr int lookAhead = 8;
 
+    void relayOutAlone(const QTextBlock &block);
     bool isCurrent(const QTextBlock &block) const;
     bool isOwnLayout(const QTextBlock &block) const;
     void layOut(const QTextBlock &block, int depth);
@@ -47,5 +48,6 @@ private:
     qreal availableWidth() const;
 
     QPointer<QWidget> m_view;
+    int m_blockCount = -1;
     bool m_sizeChanging = false;
 };

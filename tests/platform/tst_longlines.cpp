@@ -17,6 +17,8 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QRandomGenerator>
+#include <QScopeGuard>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -207,6 +209,7 @@ private slots:
     void sharedRowsTakeClicksAndKeysAsOneBlock_data();
     void sharedRowsTakeClicksAndKeysAsOneBlock();
     void caretMovedOntoSharedRowIsShown();
+    void editsRepaintWhatTheyChange();
     void pageKeysKeepTheCaretInPlace();
     void sharedRowsLookAsOneBlock_data();
     void sharedRowsLookAsOneBlock();
@@ -821,6 +824,42 @@ void tst_LongLines::caretMovedOntoSharedRowIsShown()
     key(Qt::Key_Up);
     QCOMPARE(m_edit->textCursor().block(), next);
     QVERIFY(m_edit->cursorRect().top() >= 0);
+}
+
+// What the screen shows after each edit is what a full repaint shows: the rows that an
+// edit on a shared row changes, in either piece, are repainted.
+void tst_LongLines::editsRepaintWhatTheyChange()
+{
+    // A caret that does not blink is the same in both pictures.
+    const int flashTime = QApplication::cursorFlashTime();
+    QApplication::setCursorFlashTime(0);
+    const auto restore = qScopeGuard([flashTime] { QApplication::setCursorFlashTime(flashTime); });
+    open(prose(6 * piece, 10));
+    QTextBlock next = m_edit->document()->begin();
+    for (; next.isValid() && !LineFlowLayout::sharesRow(next); next = next.next())
+        m_edit->document()->documentLayout()->blockBoundingRect(next);
+    QVERIFY(next.isValid());
+    const QRect join = m_edit->cursorRect(QTextCursor(next));
+    auto shownMatchesPainted = [&] {
+        QCoreApplication::processEvents();
+        const QRect area(
+            m_edit->viewport()->mapTo(m_window.get(), QPoint()), m_edit->viewport()->size());
+        const QImage shown = m_window->screen()->grabWindow(m_window->winId()).toImage().copy(area);
+        const QImage painted = m_edit->viewport()->grab().toImage();
+        return shown == painted.convertToFormat(shown.format());
+    };
+    QVERIFY(shownMatchesPainted());
+    for (const int dx : { 15, -15 }) {
+        QTest::mouseClick(m_edit->viewport(), Qt::LeftButton, {}, join.center() + QPoint(dx, 0));
+        type(QStringLiteral("ab"));
+        QVERIFY2(shownMatchesPainted(), "typed");
+        key(Qt::Key_Backspace);
+        QVERIFY2(shownMatchesPainted(), "deleted");
+        type(QString(200, u'z'));
+        QVERIFY2(shownMatchesPainted(), "a row more");
+        m_edit->undo();
+        QVERIFY2(shownMatchesPainted(), "undone");
+    }
 }
 
 // Page Down and Page Up turn a page of a long line, the caret staying where it is shown.
