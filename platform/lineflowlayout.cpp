@@ -43,11 +43,11 @@ QTextLine lastLine(const QTextBlock &block)
     return layout->lineAt(layout->lineCount() - 1);
 }
 
-// Where the text of the block's last row ends, from the left edge of the text.
+// How much of its row the text of the block's last line takes, blanks at its end included.
 qreal endOf(const QTextBlock &block, qreal margin)
 {
     const QTextLine line = lastLine(block);
-    return line.cursorToX(line.textStart() + line.textLength()) - margin;
+    return line.x() - margin + line.horizontalAdvance();
 }
 
 // Whether a row may break at the division before block. A piece is cut inside a run
@@ -235,6 +235,7 @@ void LineFlowLayout::layOutLines(const QTextBlock &block, qreal start, qreal row
 bool LineFlowLayout::mayShareRow(const QTextBlock &block) const
 {
     const QTextBlock previous = block.previous();
+    // Right-to-left rows would go on to the left; such pieces start rows of their own.
     return block.isVisible() && previous.isVisible() && block.textDirection() == Qt::LeftToRight
         && previous.textDirection() == Qt::LeftToRight;
 }
