@@ -9,6 +9,7 @@
 #include <QTextBlock>
 #include <QTextBoundaryFinder>
 #include <QTextDocument>
+#include <QTextFragment>
 #include <QTextLayout>
 #include <QWidget>
 
@@ -78,6 +79,24 @@ bool flowsOn(const QTextBlock &block, const QTextLine &line)
     return finder.isAtBoundary();
 }
 
+// The character formats of block from the offset from on, placed at offset at.
+void appendFormats(
+    QList<QTextLayout::FormatRange> &formats, const QTextBlock &block, int from, int at)
+{
+    for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        const int start = fragment.position() - block.position();
+        const int end = start + fragment.length();
+        if (end <= from)
+            continue;
+        QTextLayout::FormatRange range;
+        range.start = qMax(start, from) - from + at;
+        range.length = end - qMax(start, from);
+        range.format = fragment.charFormat();
+        formats.append(range);
+    }
+}
+
 } // namespace
 
 LineFlowLayout::LineFlowLayout(QTextDocument *document)
@@ -104,6 +123,14 @@ void LineFlowLayout::documentChanged(int from, int charsRemoved, int charsAdded)
         = document()->findBlock(qMax(0, from + charsRemoved + charsAdded - 1));
     const bool inOneBlock = changed == changedEnd && changed.isValid() && changed.length() > 0
         && document()->blockCount() == m_blockCount;
+    // Where the piece before ends inside a word that runs on into the changed one, its
+    // last row depends on how long that word is.
+    const QTextBlock previous = changed.previous();
+    if (DocumentText::continuesPrevious(changed) && previous.layout()->lineCount() > 0
+        && !breaksAtDivision(changed)) {
+        layOut(previous, 0);
+        emit updateBlock(previous);
+    }
     // Qt would lay the block out once for itself and this class once more.
     if (inOneBlock)
         relayOutAlone(changed);
@@ -200,12 +227,14 @@ void LineFlowLayout::layOutLines(const QTextBlock &block, qreal start, qreal row
         line.setLeadingIncluded(true);
         if (line.lineNumber() == 0 && start >= 0 && width - start > 0) {
             line.setLineWidth(width - start);
+            keepRunningWordTogether(block, line, width - start);
             if (flowsOn(block, line)) {
                 line.setPosition(QPointF(margin + start, -rowHeight));
                 continue;
             }
         }
         line.setLineWidth(width);
+        keepRunningWordTogether(block, line, width);
         line.setPosition(QPointF(margin, y));
         y += line.height();
         if (line.leading() < 0)
@@ -230,6 +259,32 @@ void LineFlowLayout::layOutLines(const QTextBlock &block, qreal start, qreal row
         emit documentSizeChanged(documentSize());
         m_sizeChanging = false;
     }
+}
+
+// A word that runs on into the next piece goes on the row of the piece's last line only
+// where it fits there whole, as in one block; else the row breaks before it, where it may.
+void LineFlowLayout::keepRunningWordTogether(
+    const QTextBlock &block, QTextLine &line, qreal lineWidth) const
+{
+    const QTextBlock next = block.next();
+    const QString text = block.text();
+    if (line.textStart() + line.textLength() < text.size() || !next.isValid()
+        || !DocumentText::continuesPrevious(next) || breaksAtDivision(next) || !mayShareRow(next))
+        return;
+    const QString own = text.mid(line.textStart());
+    QTextLayout row(own + next.text(), document()->defaultFont(), paintDevice());
+    row.setTextOption(document()->defaultTextOption());
+    QList<QTextLayout::FormatRange> formats;
+    appendFormats(formats, block, line.textStart(), 0);
+    appendFormats(formats, next, 0, int(own.size()));
+    row.setFormats(formats);
+    row.beginLayout();
+    QTextLine first = row.createLine();
+    first.setLineWidth(lineWidth);
+    const int fits = first.textLength();
+    row.endLayout();
+    if (fits > 0 && fits < own.size())
+        line.setNumColumns(fits, lineWidth);
 }
 
 bool LineFlowLayout::mayShareRow(const QTextBlock &block) const

@@ -6,6 +6,8 @@
 #include <QPlainTextDocumentLayout>
 #include <QPointer>
 
+class QTextLine;
+
 // Lays the pieces of a divided line (see LineDivision) out as one paragraph: the first row
 // of a piece goes on along the last row of the piece before it, as far as the text would
 // flow there in one block, so no row of a long line ends early at a division.
@@ -44,6 +46,7 @@ private:
     bool isOwnLayout(const QTextBlock &block) const;
     void layOut(const QTextBlock &block, int depth);
     void layOutLines(const QTextBlock &block, qreal start, qreal rowHeight);
+    void keepRunningWordTogether(const QTextBlock &block, QTextLine &line, qreal lineWidth) const;
     bool mayShareRow(const QTextBlock &block) const;
     qreal availableWidth() const;
 

@@ -512,6 +512,10 @@ void tst_LongLines::randomEditsMatchPlainText()
                 + difference(m_edit->plainText(), text));
         QVERIFY2(tidinessFault(m_edit->document()).isEmpty(), qPrintable(done));
         QVERIFY2(saved() == fileBytes(text), qPrintable(done));
+        // The layout follows every edit and every undo: its rows stay those of one block.
+        const QStringList rows = shownRows(m_edit->document());
+        const QStringList expected = rowsOfWholeLines(text, m_edit);
+        QVERIFY2(rows == expected, qPrintable(done + u' ' + rowDifference(rows, expected)));
     }
 }
 
