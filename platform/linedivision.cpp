@@ -8,6 +8,7 @@
 #include <QList>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 
 namespace {
 
@@ -55,6 +56,55 @@ void divide(QTextCursor &cursor, const QTextBlock &block)
     for (auto it = cuts.crbegin(); it != cuts.crend(); ++it) {
         cursor.setPosition(start + int(*it));
         cursor.insertBlock(cursor.blockFormat(), DocumentText::divisionFormat());
+    }
+}
+
+// The text of the pieces from first to last.
+QString piecesText(const QTextBlock &first, const QTextBlock &last)
+{
+    QString text;
+    for (QTextBlock block = first;; block = block.next()) {
+        text += block.text();
+        if (block == last)
+            return text;
+    }
+}
+
+int positionInPieces(QTextBlock block, int offset)
+{
+    while (offset > block.length() - 1 && block.next().isValid()) {
+        offset -= block.length() - 1;
+        block = block.next();
+    }
+    return block.position() + offset;
+}
+
+// A word move within a window of pieces around position, widened while the move ends at a
+// division on the window's edge, where the next piece may hold more of the same run.
+int wordMove(const QTextDocument &document, int position, bool forward)
+{
+    const QTextBlock here = document.findBlock(position);
+    QTextBlock first = here;
+    QTextBlock last = here;
+    int offset = position - here.position();
+    for (int widening = 1;; widening *= 2) {
+        const QString text = piecesText(first, last);
+        QTextLayout layout(text);
+        const int moved = forward ? layout.nextCursorPosition(offset, QTextLayout::SkipWords)
+                                  : layout.previousCursorPosition(offset, QTextLayout::SkipWords);
+        const bool atDivision = forward
+            ? moved == text.size() && DocumentText::continuesPrevious(last.next())
+            : moved == 0 && DocumentText::continuesPrevious(first);
+        if (!atDivision)
+            return positionInPieces(first, moved);
+        for (int i = 0; i < widening; ++i) {
+            if (forward && DocumentText::continuesPrevious(last.next())) {
+                last = last.next();
+            } else if (!forward && DocumentText::continuesPrevious(first)) {
+                first = first.previous();
+                offset += first.length() - 1;
+            }
+        }
     }
 }
 
@@ -157,6 +207,32 @@ void LineDivision::tidy(QTextCursor &cursor, int from, int to)
             break;
         block = next;
     }
+}
+
+int LineDivision::lineStart(const QTextDocument &document, int position)
+{
+    QTextBlock block = document.findBlock(position);
+    while (DocumentText::continuesPrevious(block))
+        block = block.previous();
+    return block.position();
+}
+
+int LineDivision::lineEnd(const QTextDocument &document, int position)
+{
+    QTextBlock block = document.findBlock(position);
+    while (DocumentText::continuesPrevious(block.next()))
+        block = block.next();
+    return block.position() + block.length() - 1;
+}
+
+int LineDivision::nextWord(const QTextDocument &document, int position)
+{
+    return wordMove(document, position, true);
+}
+
+int LineDivision::previousWord(const QTextDocument &document, int position)
+{
+    return wordMove(document, position, false);
 }
 
 qsizetype LineDivision::divisionsBetween(const QTextDocument &document, int from, int to)

@@ -47,6 +47,15 @@ public:
     static bool needsTidying(const QTextDocument &document, int from, int to);
     static void tidy(QTextCursor &cursor, int from, int to);
 
+    // Where the line that holds position starts and ends, its divisions crossed.
+    static int lineStart(const QTextDocument &document, int position);
+    static int lineEnd(const QTextDocument &document, int position);
+    // Where a move by one word from position ends, as Qt moves within a block, the words
+    // being those of the whole line: a division inside a word or a run of blanks does not
+    // end the move. At the start or the end of a line, position itself.
+    static int nextWord(const QTextDocument &document, int position);
+    static int previousWord(const QTextDocument &document, int position);
+
     // Divisions between the positions from and to.
     static qsizetype divisionsBetween(const QTextDocument &document, int from, int to);
     // Removes every division: for a scratch copy of a selection.

@@ -487,6 +487,8 @@ void TRichEdit::handleKey(QKeyEvent *event)
 // division deletes the character beyond it, and a move that only crossed one goes on.
 void TRichEdit::passKey(QKeyEvent *event)
 {
+    if (deletesToLineOrWordEnd(event))
+        return;
     if (editsAlone(event)) {
         editAsOneStep(event);
         return;
@@ -510,8 +512,8 @@ void TRichEdit::stepOverDivision(const QKeyEvent *event)
         && DocumentText::continuesPrevious(block)) {
         cursor.setPosition(cursor.position() - 1);
         setTextCursor(cursor);
-    } else if (event->key() == Qt::Key_Delete && cursor.atBlockEnd()
-        && DocumentText::continuesPrevious(block.next())) {
+    } else if ((event->key() == Qt::Key_Delete || event->matches(QKeySequence::Delete))
+        && cursor.atBlockEnd() && DocumentText::continuesPrevious(block.next())) {
         cursor.setPosition(cursor.position() + 1);
         setTextCursor(cursor);
     }
@@ -532,8 +534,9 @@ bool TRichEdit::editsAlone(const QKeyEvent *event) const
         return false;
     if (insertsText(event))
         return growsPastLongestPiece(event->text().size());
-    const bool deletes = event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete;
-    if (!deletes || event->modifiers() != Qt::NoModifier)
+    const bool backspace
+        = event->key() == Qt::Key_Backspace && event->modifiers() == Qt::NoModifier;
+    if (!backspace && !event->matches(QKeySequence::Delete))
         return false;
     // One character, or a cluster of a few, goes: a piece may become empty or small
     // enough to join its neighbour.
@@ -556,7 +559,7 @@ void TRichEdit::editAsOneStep(QKeyEvent *event)
     cursor.beginEditBlock();
     if (event->key() == Qt::Key_Backspace)
         cursor.deletePreviousChar();
-    else if (event->key() == Qt::Key_Delete)
+    else if (event->matches(QKeySequence::Delete))
         cursor.deleteChar();
     else
         cursor.insertText(event->text());
@@ -564,6 +567,47 @@ void TRichEdit::editAsOneStep(QKeyEvent *event)
     setTextCursor(cursor);
     ensureCursorVisible();
     event->accept();
+}
+
+// Qt's keys that delete to the end of the line or of a word stop at the end of the block:
+// here they stop where the line or the word ends.
+bool TRichEdit::deletesToLineOrWordEnd(QKeyEvent *event)
+{
+    const int end = deletionEnd(event);
+    if (end < 0)
+        return false;
+    QTextCursor cursor = textCursor();
+    cursor.beginEditBlock();
+    cursor.setPosition(end, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+    cursor.endEditBlock();
+    setTextCursor(cursor);
+    ensureCursorVisible();
+    event->accept();
+    return true;
+}
+
+// -1 for other keys, and where Qt's handling is right: the word keys delete a selection
+// as it is, and at the start or end of a line the line break.
+int TRichEdit::deletionEnd(const QKeyEvent *event) const
+{
+    const QTextCursor cursor = textCursor();
+    const int at = cursor.position();
+    if (event->matches(QKeySequence::DeleteEndOfLine)) {
+        const int end = LineDivision::lineEnd(*document(), at);
+        // At the end of the line its line break goes.
+        if (end == at && !cursor.hasSelection())
+            return qMin(end + 1, document()->characterCount() - 1);
+        return end;
+    }
+    if (cursor.hasSelection())
+        return -1;
+    int end = at;
+    if (event->matches(QKeySequence::DeleteEndOfWord))
+        end = LineDivision::nextWord(*document(), at);
+    else if (event->matches(QKeySequence::DeleteStartOfWord))
+        end = LineDivision::previousWord(*document(), at);
+    return end == at ? -1 : end;
 }
 
 bool TRichEdit::onlyDivisionBetween(int a, int b) const

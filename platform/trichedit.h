@@ -82,6 +82,8 @@ private:
     void revealSharedRow();
     void endSelectionBeforeDivision();
     bool onlyDivisionBetween(int a, int b) const;
+    bool deletesToLineOrWordEnd(QKeyEvent *event);
+    int deletionEnd(const QKeyEvent *event) const;
 
     // Runs an edit the user asked for, then tidies the divisions of long lines it touched,
     // in the same undo step. Undo and redo return to tidy states and are not tidied.

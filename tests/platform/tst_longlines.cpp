@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Zespół Zapiskora
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "desktopkeybindings.h"
 #include "documenttext.h"
 #include "linedivision.h"
 #include "lineflowlayout.h"
@@ -13,6 +14,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
+#include <QInputMethodEvent>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -26,7 +28,9 @@
 #include <QTextDocumentFragment>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <memory>
+#include <tuple>
 
 namespace {
 
@@ -54,6 +58,45 @@ QString prose(qsizetype length, quint32 seed)
     }
     text.truncate(length);
     return text;
+}
+
+// Prose with runs of letters longer than the part of a piece where a division looks for a
+// blank, so that some divisions fall inside words.
+QString longWords(qsizetype length, quint32 seed)
+{
+    QString text;
+    for (quint32 part = 0; text.size() < length; ++part) {
+        text += prose(100, seed + part);
+        for (int i = 0; i < 1200; ++i)
+            text += QChar(u'a' + (i * 7 + part) % 26);
+        text += u' ';
+    }
+    text.truncate(length);
+    return text;
+}
+
+// Where Qt's move by one word from at ends in text of letters and blanks: over the rest of
+// a word and the blanks after it; a line break is a word of its own.
+qsizetype wordEndAfter(const QString &text, qsizetype at)
+{
+    if (at < text.size() && text[at] == u'\n')
+        return at + 1;
+    while (at < text.size() && text[at] != u' ' && text[at] != u'\n')
+        ++at;
+    while (at < text.size() && text[at] == u' ')
+        ++at;
+    return at;
+}
+
+qsizetype wordStartBefore(const QString &text, qsizetype at)
+{
+    if (at > 0 && text[at - 1] == u'\n')
+        return at - 1;
+    while (at > 0 && text[at - 1] == u' ')
+        --at;
+    while (at > 0 && text[at - 1] != u' ' && text[at - 1] != u'\n')
+        --at;
+    return at;
 }
 
 // Start of every piece that continues a line, in characters of the text.
@@ -191,6 +234,8 @@ class tst_LongLines : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
+    void cleanupTestCase();
     void init();
     void cleanup();
     void openDividesLongLinesAndSavesThemWhole_data();
@@ -198,6 +243,7 @@ private slots:
     void editsAcrossEveryDivision_data();
     void editsAcrossEveryDivision();
     void randomEditsMatchPlainText();
+    void typingPastTheLongestPieceDividesIt_data();
     void typingPastTheLongestPieceDividesIt();
     void keysMoveOneCharacterAcrossDivisions();
     void copyAcrossDivisionHasNoBreak();
@@ -231,10 +277,22 @@ private:
         return LineDivision::text(copy);
     }
 
+    std::unique_ptr<DesktopKeyBindings> m_keyBindings;
     std::unique_ptr<QTemporaryDir> m_folder;
     std::unique_ptr<QWidget> m_window;
     TRichEdit *m_edit = nullptr;
 };
+
+void tst_LongLines::initTestCase()
+{
+    m_keyBindings = std::make_unique<DesktopKeyBindings>();
+    QVERIFY(!QKeySequence::keyBindings(QKeySequence::DeleteEndOfLine).isEmpty());
+}
+
+void tst_LongLines::cleanupTestCase()
+{
+    m_keyBindings.reset();
+}
 
 void tst_LongLines::init()
 {
@@ -337,27 +395,43 @@ void tst_LongLines::openDividesLongLinesAndSavesThemWhole()
 
 void tst_LongLines::editsAcrossEveryDivision_data()
 {
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<bool>("wordsDivided");
     QTest::addColumn<QString>("edit");
     QTest::addColumn<bool>("pieceEnd");
-    for (const char *edit : { "type", "enter", "backspace", "delete", "select and delete",
-             "select and type", "cut and paste", "paste lines over", "delete word back" }) {
-        QTest::addRow("%s after the division", edit) << QString::fromLatin1(edit) << false;
-        QTest::addRow("%s before the division", edit) << QString::fromLatin1(edit) << true;
+    const std::tuple<const char *, QString, bool> lines[] = {
+        { "prose", prose(5 * piece, 3), false },
+        { "long words", longWords(5 * piece, 3), true },
+    };
+    for (const auto &[name, line, wordsDivided] : lines) {
+        for (const char *edit : { "type", "enter", "backspace", "delete", "delete by ctrl+d",
+                 "select and delete", "select and type", "cut and paste", "paste lines over",
+                 "delete word back", "delete word forward", "delete to line end" }) {
+            QTest::addRow("%s: %s after the division", name, edit)
+                << line << wordsDivided << QString::fromLatin1(edit) << false;
+            QTest::addRow("%s: %s before the division", name, edit)
+                << line << wordsDivided << QString::fromLatin1(edit) << true;
+        }
     }
 }
 
-// Each edit at each division of a long line, then undone and redone: the text and the
-// saved file are those of the same edit on the plain text.
+// Each edit at each division of a long line and at its end, then undone and redone: the
+// text and the saved file are those of the same edit on the plain text.
 void tst_LongLines::editsAcrossEveryDivision()
 {
+    QFETCH(QString, line);
+    QFETCH(bool, wordsDivided);
     QFETCH(QString, edit);
     QFETCH(bool, pieceEnd);
-    const QString original
-        = QStringLiteral("krótki wiersz\n") + prose(5 * piece, 3) + QStringLiteral("\nkoniec");
+    const QString original = QStringLiteral("krótki wiersz\n") + line + QStringLiteral("\nkoniec");
     open(original);
     const QList<int> divisions = divisionOffsets(m_edit->document());
     QVERIFY(divisions.size() >= 4);
-    for (const int at : divisions) {
+    QCOMPARE(std::any_of(divisions.cbegin(), divisions.cend(),
+                 [&](int at) { return original[at - 1] != u' ' && original[at] != u' '; }),
+        wordsDivided);
+    const QList<int> places = divisions + QList<int> { int(original.lastIndexOf(u'\n')) };
+    for (const int at : places) {
         QString expected = original;
         int steps = 1;
         if (edit == QLatin1String("type")) {
@@ -375,6 +449,10 @@ void tst_LongLines::editsAcrossEveryDivision()
         } else if (edit == QLatin1String("delete")) {
             placeAt(at, pieceEnd);
             key(Qt::Key_Delete);
+            expected.remove(at, 1);
+        } else if (edit == QLatin1String("delete by ctrl+d")) {
+            placeAt(at, pieceEnd);
+            key(Qt::Key_D, Qt::ControlModifier);
             expected.remove(at, 1);
         } else if (edit == QLatin1String("select and delete")) {
             placeAt(at + 5, false, at - 5);
@@ -400,9 +478,20 @@ void tst_LongLines::editsAcrossEveryDivision()
             expected.replace(at - 2, 4, QStringLiteral("jeden\ndwa"));
         } else if (edit == QLatin1String("delete word back")) {
             placeAt(at, pieceEnd);
-            const qsizetype wordStart = expected.lastIndexOf(u' ', at - 2) + 1;
+            const qsizetype wordStart = wordStartBefore(expected, at);
             key(Qt::Key_Backspace, Qt::ControlModifier);
             expected.remove(wordStart, at - wordStart);
+        } else if (edit == QLatin1String("delete word forward")) {
+            // Before the division from inside the word that it may divide.
+            const int from = pieceEnd ? at - 3 : at;
+            placeAt(from);
+            keys(QKeySequence::DeleteEndOfWord);
+            expected.remove(from, wordEndAfter(expected, from) - from);
+        } else if (edit == QLatin1String("delete to line end")) {
+            placeAt(at, pieceEnd);
+            keys(QKeySequence::DeleteEndOfLine);
+            const qsizetype lineEnd = expected.indexOf(u'\n', at);
+            expected.remove(at, lineEnd == at ? 1 : lineEnd - at);
         }
         QVERIFY2(m_edit->plainText() == expected, difference(m_edit->plainText(), expected));
         QCOMPARE(tidinessFault(m_edit->document()), QString());
@@ -519,18 +608,34 @@ void tst_LongLines::randomEditsMatchPlainText()
     }
 }
 
-// Key by key, a piece grows past the longest a piece may be and is divided; each undo
-// takes back whole keys, the division with the key that made it.
+void tst_LongLines::typingPastTheLongestPieceDividesIt_data()
+{
+    QTest::addColumn<bool>("inputMethod");
+    QTest::newRow("keys") << false;
+    QTest::newRow("input method") << true;
+}
+
+// Key by key, or character by character committed by an input method, a piece grows past
+// the longest a piece may be and is divided; each undo takes back whole keys, the division
+// with the key that made it.
 void tst_LongLines::typingPastTheLongestPieceDividesIt()
 {
+    QFETCH(bool, inputMethod);
     const QString original = prose(3 * piece, 8);
     open(original);
     const int at = divisionOffsets(m_edit->document()).front() / 2;
     const int piecesBefore = m_edit->document()->blockCount();
     placeAt(at);
     const QString typed = prose(LineDivision::longestPiece, 9);
-    for (const QChar c : typed)
-        type(QString(c));
+    for (const QChar c : typed) {
+        if (inputMethod) {
+            QInputMethodEvent commit;
+            commit.setCommitString(QString(c));
+            QApplication::sendEvent(m_edit, &commit);
+        } else {
+            type(QString(c));
+        }
+    }
     QCOMPARE(m_edit->plainText(), QString(original).insert(at, typed));
     QVERIFY(m_edit->document()->blockCount() > piecesBefore);
     QCOMPARE(tidinessFault(m_edit->document()), QString());
