@@ -19,9 +19,11 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyleHints>
 #include <QTextBlock>
 #include <QTextBoundaryFinder>
 
@@ -265,8 +267,10 @@ void TRichEdit::placeOnSharedRow(const QMouseEvent *event, int before)
 void TRichEdit::mousePressEvent(QMouseEvent *event)
 {
     const int before = textCursor().anchor();
+    const bool tripleClick = takeTripleClick(event);
     QPlainTextEdit::mousePressEvent(event);
     placeOnSharedRow(event, before);
+    startSelectingLines(tripleClick);
 }
 
 void TRichEdit::mouseMoveEvent(QMouseEvent *event)
@@ -274,6 +278,8 @@ void TRichEdit::mouseMoveEvent(QMouseEvent *event)
     const int before = textCursor().anchor();
     QPlainTextEdit::mouseMoveEvent(event);
     placeOnSharedRow(event, before);
+    if (m_selectingLines && (event->buttons() & Qt::LeftButton))
+        selectWholeLines();
 }
 
 void TRichEdit::mouseReleaseEvent(QMouseEvent *event)
@@ -289,6 +295,7 @@ void TRichEdit::mouseDoubleClickEvent(QMouseEvent *event)
     QPlainTextEdit::mouseDoubleClickEvent(event);
     placeOnSharedRow(event, before);
     extendWordOverDivisions();
+    noteDoubleClick(event);
 }
 
 namespace {
@@ -401,6 +408,19 @@ bool insertsText(const QKeyEvent *event)
         return false;
     const QChar first = text.front();
     return first.isPrint() || first.category() == QChar::Other_Format || first.isSurrogate();
+}
+
+// What Qt selects on a third click: a block and the break after it, which is no break if it
+// is a division or the end of the document.
+bool selectsOneBlock(const QTextCursor &cursor)
+{
+    const QTextBlock block = cursor.document()->findBlock(cursor.anchor());
+    const int end = block.position() + block.length() - 1;
+    const QTextBlock next = block.next();
+    return cursor.anchor() == block.position()
+        && (cursor.position() == end + 1
+            || (cursor.position() == end
+                && (!next.isValid() || DocumentText::continuesPrevious(next))));
 }
 
 } // namespace
@@ -633,6 +653,50 @@ void TRichEdit::inputMethodEvent(QInputMethodEvent *event)
         QPlainTextEdit::inputMethodEvent(&cut);
         event->accept();
     });
+}
+
+void TRichEdit::noteDoubleClick(const QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    m_doubleClickTime = event->timestamp();
+    m_doubleClickPoint = event->position();
+}
+
+// A press soon after a double click and close to it, as Qt tells the third click. Any
+// press ends the wait for it.
+bool TRichEdit::takeTripleClick(const QMouseEvent *event)
+{
+    const QStyleHints *hints = QGuiApplication::styleHints();
+    const bool tripleClick = event->button() == Qt::LeftButton && m_doubleClickTime != 0
+        && event->timestamp() - m_doubleClickTime < quint64(hints->mouseDoubleClickInterval())
+        && (event->position() - m_doubleClickPoint).manhattanLength() < hints->startDragDistance();
+    m_doubleClickTime = 0;
+    return tripleClick;
+}
+
+void TRichEdit::startSelectingLines(bool tripleClick)
+{
+    m_selectingLines = tripleClick && selectsOneBlock(textCursor());
+    if (m_selectingLines)
+        selectWholeLines();
+}
+
+// Qt selects whole blocks, each with the break after it, on and after a third click; the
+// selection grows to whole lines.
+void TRichEdit::selectWholeLines()
+{
+    QTextCursor cursor = textCursor();
+    const int anchor = cursor.anchor();
+    const int position = cursor.position();
+    const int start = LineDivision::lineStart(*document(), qMin(anchor, position));
+    int end = qMax(anchor, position);
+    const QTextBlock last = document()->findBlock(end);
+    if (end == start || end != last.position() || DocumentText::continuesPrevious(last))
+        end = qMin(LineDivision::lineEnd(*document(), end) + 1, document()->characterCount() - 1);
+    cursor.setPosition(position < anchor ? end : start);
+    cursor.setPosition(position < anchor ? start : end, QTextCursor::KeepAnchor);
+    setTextCursor(cursor);
 }
 
 void TRichEdit::contextMenuEvent(QContextMenuEvent *event)

@@ -95,6 +95,12 @@ private:
     void noteChange(int position, int removed, int added);
     void tidyAfterEdit();
 
+    // Three clicks select whole lines, not the pieces Qt would select.
+    void noteDoubleClick(const QMouseEvent *event);
+    bool takeTripleClick(const QMouseEvent *event);
+    void startSelectingLines(bool tripleClick);
+    void selectWholeLines();
+
     std::unique_ptr<TRichEditStrings> m_lines;
     TPopupMenu *m_popupMenu = nullptr;
     int m_textLimit = defaultTextLimit;
@@ -106,4 +112,7 @@ private:
     // Where vertical moves aim, kept while the caret stays where the last one put it.
     qreal m_verticalX = -1;
     int m_verticalXAt = -1;
+    quint64 m_doubleClickTime = 0;
+    QPointF m_doubleClickPoint;
+    bool m_selectingLines = false;
 };

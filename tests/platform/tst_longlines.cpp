@@ -246,6 +246,8 @@ private slots:
     void typingPastTheLongestPieceDividesIt_data();
     void typingPastTheLongestPieceDividesIt();
     void keysMoveOneCharacterAcrossDivisions();
+    void tripleClickSelectsTheWholeLine_data();
+    void tripleClickSelectsTheWholeLine();
     void copyAcrossDivisionHasNoBreak();
     void pasteDividesLongTextInOneUndoStep();
     void textLimitCountsNoDivisions();
@@ -676,6 +678,57 @@ void tst_LongLines::keysMoveOneCharacterAcrossDivisions()
         key(Qt::Key_Right);
     key(Qt::Key_Backspace);
     QCOMPARE(m_edit->plainText(), QString(text).remove(at + 1, 1));
+}
+
+void tst_LongLines::tripleClickSelectsTheWholeLine_data()
+{
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<int>("division");
+    QTest::newRow("short line") << 3 << -1;
+    QTest::newRow("first piece") << 50 << -1;
+    QTest::newRow("piece in the middle") << 20 << 1;
+    QTest::newRow("last piece") << -20 << -1;
+    QTest::newRow("last line") << 1 << -2;
+}
+
+// Three clicks select the line as Qt does, with the line break after it, whichever piece of
+// it they fall on; a copy of it has no other break.
+void tst_LongLines::tripleClickSelectsTheWholeLine()
+{
+    QFETCH(int, offset);
+    QFETCH(int, division);
+    const QString line = prose(4 * piece, 10);
+    const QString text = QStringLiteral("krótki wiersz\n") + line + QStringLiteral("\nkoniec");
+    open(text);
+    const int lineStart = int(text.indexOf(u'\n')) + 1;
+    const int lineEnd = int(text.lastIndexOf(u'\n'));
+    int at = offset;
+    if (division >= 0)
+        at += divisionOffsets(m_edit->document()).at(division);
+    else if (offset < 0 || division == -2)
+        at += lineEnd;
+    QString expected = line + u'\n';
+    if (at < lineStart)
+        expected = text.left(lineStart);
+    else if (at > lineEnd)
+        expected = text.mid(lineEnd + 1);
+    placeAt(at);
+    m_edit->ensureCursorVisible();
+    const QPoint point = m_edit->cursorRect().center();
+    // Qt takes a press soon after a double click, close to it, as the third click; no
+    // event is handled between these, so the double click's time cannot run out.
+    QTest::mouseDClick(m_edit->viewport(), Qt::LeftButton, {}, point);
+    QTest::mousePress(m_edit->viewport(), Qt::LeftButton, {}, point);
+    // The mouse moves on within the line, which the selection may have scrolled.
+    QTextCursor inLine = m_edit->textCursor();
+    inLine.setPosition(inLine.selectionEnd() - 2);
+    const QPoint moved = m_edit->cursorRect(inLine).center();
+    QTest::mouseMove(m_edit->viewport(), moved);
+    QTest::mouseRelease(m_edit->viewport(), Qt::LeftButton, {}, moved);
+    QVERIFY2(selected() == expected, difference(selected(), expected));
+    m_edit->CopyToClipboard();
+    QVERIFY2(QGuiApplication::clipboard()->text() == expected,
+        difference(QGuiApplication::clipboard()->text(), expected));
 }
 
 void tst_LongLines::copyAcrossDivisionHasNoBreak()
