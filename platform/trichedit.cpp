@@ -26,6 +26,7 @@
 #include <QStyleHints>
 #include <QTextBlock>
 #include <QTextBoundaryFinder>
+#include <QTextLayout>
 
 TRichEdit::TRichEdit(QWidget *parent)
     : QPlainTextEdit(parent)
@@ -640,9 +641,14 @@ bool TRichEdit::onlyDivisionBetween(int a, int b) const
 
 void TRichEdit::inputMethodEvent(QInputMethodEvent *event)
 {
-    asUserEdit([this, event] {
-        const qsizetype replaced = event->replacementLength();
-        const qsizetype fits = room(event->commitString().size() - replaced) + replaced;
+    const qsizetype replaced = event->replacementLength();
+    const qsizetype fits = room(event->commitString().size() - replaced) + replaced;
+    const QString commit = ClipboardText::leftWithoutSplitting(event->commitString(), fits);
+    if (!commit.isEmpty() && growsPastLongestPiece(commit.size() - replaced)) {
+        commitAsOneStep(event, commit);
+        return;
+    }
+    asUserEdit([this, event, fits] {
         if (event->commitString().size() <= fits) {
             QPlainTextEdit::inputMethodEvent(event);
             return;
@@ -653,6 +659,29 @@ void TRichEdit::inputMethodEvent(QInputMethodEvent *event)
         QPlainTextEdit::inputMethodEvent(&cut);
         event->accept();
     });
+}
+
+// A commit that the tidying divides is made here, so that it is undone in one step whatever
+// steps Qt makes of it; the preedit is placed afterwards, in the piece the cursor is in then.
+void TRichEdit::commitAsOneStep(QInputMethodEvent *event, const QString &commit)
+{
+    QTextCursor cursor = textCursor();
+    cursor.block().layout()->setPreeditArea(-1, QString());
+    asUserEdit([&] {
+        cursor.beginEditBlock();
+        cursor.removeSelectedText();
+        QTextCursor replaced = cursor;
+        replaced.setPosition(cursor.position() + event->replacementStart());
+        replaced.setPosition(
+            replaced.position() + event->replacementLength(), QTextCursor::KeepAnchor);
+        replaced.insertText(commit);
+        cursor.endEditBlock();
+        setTextCursor(cursor);
+    });
+    QInputMethodEvent preedit(event->preeditString(), event->attributes());
+    QPlainTextEdit::inputMethodEvent(&preedit);
+    ensureCursorVisible();
+    event->accept();
 }
 
 void TRichEdit::noteDoubleClick(const QMouseEvent *event)

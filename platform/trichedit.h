@@ -91,6 +91,7 @@ private:
     bool editsAlone(const QKeyEvent *event) const;
     void editAsOneStep(QKeyEvent *event);
     bool growsPastLongestPiece(qsizetype inserted) const;
+    void commitAsOneStep(QInputMethodEvent *event, const QString &commit);
     void watchDocument();
     void noteChange(int position, int removed, int added);
     void tidyAfterEdit();

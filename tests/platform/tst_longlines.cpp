@@ -248,6 +248,8 @@ private slots:
     void keysMoveOneCharacterAcrossDivisions();
     void tripleClickSelectsTheWholeLine_data();
     void tripleClickSelectsTheWholeLine();
+    void inputMethodCommitIsOneUndoStep_data();
+    void inputMethodCommitIsOneUndoStep();
     void copyAcrossDivisionHasNoBreak();
     void pasteDividesLongTextInOneUndoStep();
     void textLimitCountsNoDivisions();
@@ -729,6 +731,56 @@ void tst_LongLines::tripleClickSelectsTheWholeLine()
     m_edit->CopyToClipboard();
     QVERIFY2(QGuiApplication::clipboard()->text() == expected,
         difference(QGuiApplication::clipboard()->text(), expected));
+}
+
+void tst_LongLines::inputMethodCommitIsOneUndoStep_data()
+{
+    QTest::addColumn<QString>("preeditBefore");
+    QTest::addColumn<QString>("preeditAfter");
+    QTest::addColumn<int>("replaced");
+    QTest::newRow("commit") << QString() << QString() << 0;
+    QTest::newRow("commit of a preedit") << QStringLiteral("żó") << QString() << 0;
+    QTest::newRow("commit and a new preedit") << QString() << QStringLiteral("źd") << 0;
+    QTest::newRow("commit over text before") << QString() << QString() << 3;
+}
+
+// An input method's commit that makes a piece too long is undone and redone in one step,
+// the division it makes with it; a preedit after it is still shown.
+void tst_LongLines::inputMethodCommitIsOneUndoStep()
+{
+    QFETCH(QString, preeditBefore);
+    QFETCH(QString, preeditAfter);
+    QFETCH(int, replaced);
+    const QString original = prose(3 * piece, 11);
+    open(original);
+    const int at = divisionOffsets(m_edit->document()).front() / 2;
+    const int piecesBefore = m_edit->document()->blockCount();
+    placeAt(at);
+    if (!preeditBefore.isEmpty()) {
+        QInputMethodEvent composing(preeditBefore, {});
+        QApplication::sendEvent(m_edit, &composing);
+    }
+    const QString committed = prose(LineDivision::longestPiece - piece / 2, 12);
+    QInputMethodEvent commit(preeditAfter, {});
+    commit.setCommitString(committed, -replaced, replaced);
+    QApplication::sendEvent(m_edit, &commit);
+    QCOMPARE(m_edit->textCursor().block().layout()->preeditAreaText(), preeditAfter);
+    if (!preeditAfter.isEmpty()) {
+        QInputMethodEvent ending;
+        QApplication::sendEvent(m_edit, &ending);
+    }
+    const QString expected = QString(original).replace(at - replaced, replaced, committed);
+    QVERIFY2(m_edit->plainText() == expected, difference(m_edit->plainText(), expected));
+    QVERIFY(m_edit->document()->blockCount() > piecesBefore);
+    QCOMPARE(tidinessFault(m_edit->document()), QString());
+    QCOMPARE(saved(), fileBytes(expected));
+    keys(QKeySequence::Undo);
+    QVERIFY2(m_edit->plainText() == original, difference(m_edit->plainText(), original));
+    QCOMPARE(saved(), fileBytes(original));
+    QCOMPARE(m_edit->document()->blockCount(), piecesBefore);
+    keys(QKeySequence::Redo);
+    QCOMPARE(m_edit->plainText(), expected);
+    QCOMPARE(saved(), fileBytes(expected));
 }
 
 void tst_LongLines::copyAcrossDivisionHasNoBreak()
