@@ -520,6 +520,7 @@ void TRichEdit::passKey(QKeyEvent *event)
     QPlainTextEdit::keyPressEvent(event);
     if (m_changeFrom < 0 && onlyDivisionBetween(before, textCursor().position()))
         QPlainTextEdit::keyPressEvent(event);
+    moveOverDividedWord(event, before);
     extendAlongSharedRow(event);
 }
 
@@ -629,6 +630,27 @@ int TRichEdit::deletionEnd(const QKeyEvent *event) const
     else if (event->matches(QKeySequence::DeleteStartOfWord))
         end = LineDivision::previousWord(*document(), at);
     return end == at ? -1 : end;
+}
+
+// A word move that Qt ended at a division, inside a word or a run of blanks, goes on to
+// where the move ends in the whole line.
+void TRichEdit::moveOverDividedWord(const QKeyEvent *event, int before)
+{
+    const bool selects = event->matches(QKeySequence::SelectNextWord)
+        || event->matches(QKeySequence::SelectPreviousWord);
+    const bool moves = event->matches(QKeySequence::MoveToNextWord)
+        || event->matches(QKeySequence::MoveToPreviousWord);
+    QTextCursor cursor = textCursor();
+    const int at = cursor.position();
+    const QTextBlock block = cursor.block();
+    const bool atDivision = (cursor.atBlockEnd() && DocumentText::continuesPrevious(block.next()))
+        || (cursor.atBlockStart() && DocumentText::continuesPrevious(block));
+    if (m_changeFrom >= 0 || !(selects || moves) || at == before || !atDivision)
+        return;
+    const int end = at > before ? LineDivision::nextWord(*document(), before)
+                                : LineDivision::previousWord(*document(), before);
+    cursor.setPosition(end, selects ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
+    setTextCursor(cursor);
 }
 
 bool TRichEdit::onlyDivisionBetween(int a, int b) const

@@ -82,6 +82,7 @@ private:
     void revealSharedRow();
     void endSelectionBeforeDivision();
     bool onlyDivisionBetween(int a, int b) const;
+    void moveOverDividedWord(const QKeyEvent *event, int before);
     bool deletesToLineOrWordEnd(QKeyEvent *event);
     int deletionEnd(const QKeyEvent *event) const;
 

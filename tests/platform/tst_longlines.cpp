@@ -246,6 +246,8 @@ private slots:
     void typingPastTheLongestPieceDividesIt_data();
     void typingPastTheLongestPieceDividesIt();
     void keysMoveOneCharacterAcrossDivisions();
+    void wordKeysMoveOverDividedWords_data();
+    void wordKeysMoveOverDividedWords();
     void tripleClickSelectsTheWholeLine_data();
     void tripleClickSelectsTheWholeLine();
     void inputMethodCommitIsOneUndoStep_data();
@@ -680,6 +682,43 @@ void tst_LongLines::keysMoveOneCharacterAcrossDivisions()
         key(Qt::Key_Right);
     key(Qt::Key_Backspace);
     QCOMPARE(m_edit->plainText(), QString(text).remove(at + 1, 1));
+}
+
+void tst_LongLines::wordKeysMoveOverDividedWords_data()
+{
+    QTest::addColumn<bool>("forward");
+    QTest::addColumn<bool>("selecting");
+    QTest::newRow("next word") << true << false;
+    QTest::newRow("previous word") << false << false;
+    QTest::newRow("select next word") << true << true;
+    QTest::newRow("select previous word") << false << true;
+}
+
+// From inside a word a division divides, Ctrl+Right and Ctrl+Left, with or without Shift,
+// go where they go in the plain text.
+void tst_LongLines::wordKeysMoveOverDividedWords()
+{
+    QFETCH(bool, forward);
+    QFETCH(bool, selecting);
+    const QString text = longWords(5 * piece, 13);
+    open(text);
+    int divided = 0;
+    for (const int at : divisionOffsets(m_edit->document())) {
+        if (text[at - 1] == u' ' || text[at] == u' ')
+            continue;
+        ++divided;
+        const int from = forward ? at - 3 : at + 3;
+        const int to = int(forward ? wordEndAfter(text, from) : wordStartBefore(text, from));
+        placeAt(from);
+        const Qt::KeyboardModifiers shift = selecting ? Qt::ShiftModifier : Qt::NoModifier;
+        key(forward ? Qt::Key_Right : Qt::Key_Left, Qt::ControlModifier | shift);
+        if (!selecting)
+            key(Qt::Key_Right, Qt::ShiftModifier);
+        const QString expected
+            = selecting ? text.mid(qMin(from, to), qAbs(to - from)) : text.mid(to, 1);
+        QVERIFY2(selected() == expected, difference(selected(), expected));
+    }
+    QVERIFY(divided >= 2);
 }
 
 void tst_LongLines::tripleClickSelectsTheWholeLine_data()
