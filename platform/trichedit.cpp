@@ -710,6 +710,7 @@ void TRichEdit::noteDoubleClick(const QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton)
         return;
+    m_afterDoubleClick = true;
     m_doubleClickTime = event->timestamp();
     m_doubleClickPoint = event->position();
 }
@@ -719,10 +720,10 @@ void TRichEdit::noteDoubleClick(const QMouseEvent *event)
 bool TRichEdit::takeTripleClick(const QMouseEvent *event)
 {
     const QStyleHints *hints = QGuiApplication::styleHints();
-    const bool tripleClick = event->button() == Qt::LeftButton && m_doubleClickTime != 0
+    const bool tripleClick = event->button() == Qt::LeftButton && m_afterDoubleClick
         && event->timestamp() - m_doubleClickTime < quint64(hints->mouseDoubleClickInterval())
         && (event->position() - m_doubleClickPoint).manhattanLength() < hints->startDragDistance();
-    m_doubleClickTime = 0;
+    m_afterDoubleClick = false;
     return tripleClick;
 }
 

@@ -114,6 +114,7 @@ private:
     // Where vertical moves aim, kept while the caret stays where the last one put it.
     qreal m_verticalX = -1;
     int m_verticalXAt = -1;
+    bool m_afterDoubleClick = false;
     quint64 m_doubleClickTime = 0;
     QPointF m_doubleClickPoint;
     bool m_selectingLines = false;
