@@ -616,11 +616,9 @@ int TRichEdit::deletionEnd(const QKeyEvent *event) const
     const QTextCursor cursor = textCursor();
     const int at = cursor.position();
     if (event->matches(QKeySequence::DeleteEndOfLine)) {
+        // At the end of the line nothing goes, as in a line that is not divided.
         const int end = LineDivision::lineEnd(*document(), at);
-        // At the end of the line its line break goes.
-        if (end == at && !cursor.hasSelection())
-            return qMin(end + 1, document()->characterCount() - 1);
-        return end;
+        return end == at && !cursor.hasSelection() ? -1 : end;
     }
     if (cursor.hasSelection())
         return -1;

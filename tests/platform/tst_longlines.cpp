@@ -496,8 +496,10 @@ void tst_LongLines::editsAcrossEveryDivision()
         } else if (edit == QLatin1String("delete to line end")) {
             placeAt(at, pieceEnd);
             keys(QKeySequence::DeleteEndOfLine);
+            // At the end of the line, as Qt does in any line, nothing.
             const qsizetype lineEnd = expected.indexOf(u'\n', at);
-            expected.remove(at, lineEnd == at ? 1 : lineEnd - at);
+            expected.remove(at, lineEnd - at);
+            steps = lineEnd == at ? 0 : 1;
         }
         QVERIFY2(m_edit->plainText() == expected, difference(m_edit->plainText(), expected));
         QCOMPARE(tidinessFault(m_edit->document()), QString());
