@@ -123,14 +123,7 @@ void LineFlowLayout::documentChanged(int from, int charsRemoved, int charsAdded)
         = document()->findBlock(qMax(0, from + charsRemoved + charsAdded - 1));
     const bool inOneBlock = changed == changedEnd && changed.isValid() && changed.length() > 0
         && document()->blockCount() == m_blockCount;
-    // Where the piece before ends inside a word that runs on into the changed one, its
-    // last row depends on how long that word is.
-    const QTextBlock previous = changed.previous();
-    if (DocumentText::continuesPrevious(changed) && previous.layout()->lineCount() > 0
-        && !breaksAtDivision(changed)) {
-        layOut(previous, 0);
-        emit updateBlock(previous);
-    }
+    relayOutWordBefore(changed);
     // Qt would lay the block out once for itself and this class once more.
     if (inOneBlock)
         relayOutAlone(changed);
@@ -140,10 +133,29 @@ void LineFlowLayout::documentChanged(int from, int charsRemoved, int charsAdded)
     // The row that a changed piece goes on along is drawn with the piece before.
     if (sharesRow(changed))
         emit updateBlock(changed.previous());
+    relayOutPiecesAfter(document()->findBlock(from + charsAdded));
+}
+
+// Where the piece before a changed one ends inside a word that runs on into it, its last
+// row depends on how long that word is now.
+void LineFlowLayout::relayOutWordBefore(const QTextBlock &changed)
+{
+    const QTextBlock previous = changed.previous();
+    if (!DocumentText::continuesPrevious(changed) || previous.layout()->lineCount() == 0
+        || breaksAtDivision(changed))
+        return;
+    layOut(previous, 0);
+    emit updateBlock(previous);
+}
+
+// The pieces after a change start where it now ends: the next few are laid out again at
+// once, further ones when they are next shown.
+void LineFlowLayout::relayOutPiecesAfter(const QTextBlock &changed)
+{
     bool relaid = false;
     int ahead = lookAhead;
-    QTextBlock block = document()->findBlock(from + charsAdded).next();
-    for (; block.isValid() && ahead > 0; block = block.next(), --ahead) {
+    for (QTextBlock block = changed.next(); block.isValid() && ahead > 0;
+         block = block.next(), --ahead) {
         if (!DocumentText::continuesPrevious(block) || block.layout()->lineCount() == 0
             || isCurrent(block))
             break;
@@ -171,7 +183,7 @@ bool LineFlowLayout::isOwnLayout(const QTextBlock &block) const
     if (!layout || layout->lineCount() == 0)
         return false;
     // Such a block Qt lays out as this class does.
-    if (!DocumentText::continuesPrevious(block))
+    if (!DocumentText::continuesPrevious(block) && !DocumentText::continuesPrevious(block.next()))
         return true;
     const FlowRecord *record = recordOf(block);
     return record && record->firstX == layout->lineAt(0).x()
@@ -244,7 +256,7 @@ void LineFlowLayout::layOutLines(const QTextBlock &block, qreal start, qreal row
 
     QTextBlock counted = block;
     counted.setLineCount(block.isVisible() ? layout->lineCount() : 0);
-    if (DocumentText::continuesPrevious(block)) {
+    if (DocumentText::continuesPrevious(block) || DocumentText::continuesPrevious(block.next())) {
         FlowRecord *record = recordOf(block);
         if (!record) {
             record = new FlowRecord;

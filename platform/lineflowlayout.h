@@ -42,6 +42,8 @@ private:
     static constexpr int lookAhead = 8;
 
     void relayOutAlone(const QTextBlock &block);
+    void relayOutWordBefore(const QTextBlock &changed);
+    void relayOutPiecesAfter(const QTextBlock &changed);
     bool isCurrent(const QTextBlock &block) const;
     bool isOwnLayout(const QTextBlock &block) const;
     void layOut(const QTextBlock &block, int depth);
