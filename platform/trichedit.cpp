@@ -9,6 +9,7 @@
 #include "linedivision.h"
 #include "lineflowlayout.h"
 #include "tpopupmenu.h"
+#include "tricheditaccessible.h"
 #include "tricheditstrings.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -32,6 +33,7 @@ TRichEdit::TRichEdit(QWidget *parent)
     : QPlainTextEdit(parent)
     , m_lines(std::make_unique<TRichEditStrings>(this))
 {
+    TRichEditAccessible::install(this);
     setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

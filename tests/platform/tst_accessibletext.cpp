@@ -1,0 +1,417 @@
+// SPDX-FileCopyrightText: 2026 Zespół Zapiskora
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "documenttext.h"
+#include "linedivision.h"
+#include "testmain.h"
+#include "textoffsets.h"
+#include "trichedit.h"
+
+#include <QAccessible>
+#include <QPlainTextEdit>
+#include <QRandomGenerator>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <memory>
+
+// Qt turns accessibility on through the platform, as an assistive technology asks for it.
+#include <private/qguiapplication_p.h>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
+
+namespace {
+
+// Words with a sentence ending now and then, so that every kind of boundary falls near a
+// division somewhere.
+QString sentences(qsizetype length, quint32 seed)
+{
+    QRandomGenerator random(seed);
+    static const QString letters = QStringLiteral("abcdefghijklmnoprstuwyzążśł");
+    QString text;
+    while (text.size() < length) {
+        const int word = random.bounded(2, 10);
+        for (int i = 0; i < word; ++i)
+            text += letters[random.bounded(int(letters.size()))];
+        text += random.bounded(7) == 0 ? QStringLiteral(". ") : QStringLiteral(" ");
+    }
+    text.truncate(length);
+    return text;
+}
+
+const QString &sample()
+{
+    static const QString text = QStringLiteral("Krótki wiersz.\n") + sentences(3200, 7)
+        + QStringLiteral("\n\nKoniec. Naprawdę koniec?\n") + sentences(1800, 11);
+    return text;
+}
+
+void fill(QTextDocument *document, const QString &text)
+{
+    QTextCursor cursor(document);
+    LineDivision::Appender(cursor).append(text);
+}
+
+// Offsets in the text where a division stands.
+QList<int> divisionOffsets(const QTextDocument &document)
+{
+    QList<int> offsets;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        if (DocumentText::continuesPrevious(block))
+            offsets << TextOffsets::offsetOf(document, block.position());
+    }
+    return offsets;
+}
+
+struct Recorded
+{
+    QAccessible::Event type;
+    int position;
+    QString text;
+};
+
+QList<Recorded> recorded;
+QObject *recordedObject = nullptr;
+
+void record(QAccessibleEvent *event)
+{
+    if (event->object() != recordedObject)
+        return;
+    switch (event->type()) {
+    case QAccessible::TextInserted: {
+        const auto *inserted = static_cast<QAccessibleTextInsertEvent *>(event);
+        recorded.append({ event->type(), inserted->changePosition(), inserted->textInserted() });
+        break;
+    }
+    case QAccessible::TextRemoved: {
+        const auto *removed = static_cast<QAccessibleTextRemoveEvent *>(event);
+        recorded.append({ event->type(), removed->changePosition(), removed->textRemoved() });
+        break;
+    }
+    case QAccessible::TextUpdated: {
+        const auto *updated = static_cast<QAccessibleTextUpdateEvent *>(event);
+        recorded.append({ event->type(), updated->changePosition(), updated->textInserted() });
+        break;
+    }
+    case QAccessible::TextCaretMoved:
+    case QAccessible::TextSelectionChanged:
+        recorded.append({ event->type(),
+            static_cast<QAccessibleTextCursorEvent *>(event)->cursorPosition(), {} });
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace
+
+// What assistive technology reads from the edit area: a divided long line is one line, the
+// same as Qt reports for a plain text edit holding the line in one block.
+class tst_AccessibleText : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void textIsTheLines();
+    void offsetsMapBothWays_data();
+    void offsetsMapBothWays();
+    void boundariesAsOneBlock_data();
+    void boundariesAsOneBlock();
+    void caretAndSelection_data();
+    void caretAndSelection();
+    void editsUseOffsets();
+    void typingAtDivisionReportsOffsets_data();
+    void typingAtDivisionReportsOffsets();
+
+private:
+    QAccessibleTextInterface *text() const;
+    QAccessibleTextInterface *oracle() const;
+
+    std::unique_ptr<TRichEdit> m_edit;
+    std::unique_ptr<QPlainTextEdit> m_whole;
+};
+
+void tst_AccessibleText::initTestCase()
+{
+    // Before the first edit area, which passes its translated events on to this handler.
+    QAccessible::installUpdateHandler(&record);
+    QPlatformAccessibility *platform
+        = QGuiApplicationPrivate::platformIntegration()->accessibility();
+    QVERIFY(platform);
+    platform->setActive(true);
+    QVERIFY(QAccessible::isActive());
+}
+
+void tst_AccessibleText::init()
+{
+    m_edit = std::make_unique<TRichEdit>(nullptr);
+    m_edit->setTextLimit(TRichEdit::raisedTextLimit);
+    auto *document = new QTextDocument(m_edit.get());
+    document->setDefaultFont(m_edit->font());
+    fill(document, sample());
+    m_edit->takeDocument(document);
+    m_whole = std::make_unique<QPlainTextEdit>();
+    m_whole->setFont(m_edit->font());
+    m_whole->document()->setDefaultFont(m_edit->font());
+    // Laid out as the edit area lays out its text, so that rows hold the same characters.
+    m_whole->setFrameStyle(m_edit->frameStyle());
+    m_whole->setVerticalScrollBarPolicy(m_edit->verticalScrollBarPolicy());
+    m_whole->setHorizontalScrollBarPolicy(m_edit->horizontalScrollBarPolicy());
+    m_whole->setLineWrapMode(m_edit->lineWrapMode());
+    m_whole->setWordWrapMode(m_edit->wordWrapMode());
+    m_whole->setPlainText(sample());
+    for (QPlainTextEdit *edit : { static_cast<QPlainTextEdit *>(m_edit.get()), m_whole.get() }) {
+        edit->resize(480, 320);
+        edit->show();
+    }
+    QVERIFY(QTest::qWaitForWindowExposed(m_edit.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(m_whole.get()));
+    QCOMPARE(m_whole->viewport()->width(), m_edit->viewport()->width());
+    QVERIFY2(divisionOffsets(*m_edit->document()).size() >= 4, "the sample has divided lines");
+    recordedObject = m_edit.get();
+    recorded.clear();
+}
+
+void tst_AccessibleText::cleanup()
+{
+    recordedObject = nullptr;
+    m_whole.reset();
+    m_edit.reset();
+}
+
+QAccessibleTextInterface *tst_AccessibleText::text() const
+{
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(m_edit.get());
+    return accessible ? accessible->textInterface() : nullptr;
+}
+
+QAccessibleTextInterface *tst_AccessibleText::oracle() const
+{
+    return QAccessible::queryAccessibleInterface(m_whole.get())->textInterface();
+}
+
+void tst_AccessibleText::textIsTheLines()
+{
+    QAccessibleTextInterface *edit = text();
+    QVERIFY(edit);
+    QCOMPARE(edit->characterCount(), int(sample().size()));
+    QCOMPARE(edit->text(0, edit->characterCount()), sample());
+    QCOMPARE(
+        QAccessible::queryAccessibleInterface(m_edit.get())->text(QAccessible::Value), sample());
+    const int division = divisionOffsets(*m_edit->document()).first();
+    QCOMPARE(edit->text(division - 5, division + 5), sample().mid(division - 5, 10));
+}
+
+void tst_AccessibleText::offsetsMapBothWays_data()
+{
+    QTest::addColumn<int>("offset");
+    QTextDocument document;
+    fill(&document, sample());
+    for (const int division : divisionOffsets(document)) {
+        for (int offset = division - 1; offset <= division + 1; ++offset)
+            QTest::addRow("%d", offset) << offset;
+    }
+    const int lineBreak = int(sample().indexOf(u'\n', 20));
+    QTest::addRow("line break") << lineBreak;
+    QTest::addRow("after line break") << lineBreak + 1;
+    QTest::addRow("end") << int(sample().size());
+}
+
+void tst_AccessibleText::offsetsMapBothWays()
+{
+    QFETCH(int, offset);
+    QTextDocument document;
+    fill(&document, sample());
+    const int position = TextOffsets::positionOf(document, offset);
+    QCOMPARE(TextOffsets::offsetOf(document, position), offset);
+    QCOMPARE(TextOffsets::text(document, 0, position), sample().left(offset));
+    QCOMPARE(
+        TextOffsets::text(document, position, document.characterCount() - 1), sample().mid(offset));
+    const QTextBlock block = document.findBlock(position);
+    if (position == block.position() + block.length() - 1
+        && DocumentText::continuesPrevious(block.next()))
+        QCOMPARE(TextOffsets::offsetOf(document, position + 1), offset);
+}
+
+void tst_AccessibleText::boundariesAsOneBlock_data()
+{
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<int>("boundary");
+    QTextDocument document;
+    fill(&document, sample());
+    QList<int> offsets;
+    for (const int division : divisionOffsets(document)) {
+        for (int offset = division - 2; offset <= division + 2; ++offset)
+            offsets << offset;
+    }
+    for (qsizetype lineBreak = sample().indexOf(u'\n'); lineBreak >= 0;
+         lineBreak = sample().indexOf(u'\n', lineBreak + 1))
+        offsets << int(lineBreak) << int(lineBreak) + 1;
+    const QList<std::pair<const char *, QAccessible::TextBoundaryType>> types
+        = { { "char", QAccessible::CharBoundary }, { "word", QAccessible::WordBoundary },
+              { "sentence", QAccessible::SentenceBoundary },
+              { "paragraph", QAccessible::ParagraphBoundary }, { "row", QAccessible::LineBoundary },
+              { "all", QAccessible::NoBoundary } };
+    for (const auto &[name, type] : types) {
+        for (const int offset : offsets)
+            QTest::addRow("%s %d", name, offset) << offset << int(type);
+    }
+}
+
+void tst_AccessibleText::boundariesAsOneBlock()
+{
+    QFETCH(int, offset);
+    QFETCH(int, boundary);
+    const auto type = QAccessible::TextBoundaryType(boundary);
+    using Query = QString (QAccessibleTextInterface::*)(
+        int, QAccessible::TextBoundaryType, int *, int *) const;
+    const QList<std::pair<const char *, Query>> queries
+        = { { "at", &QAccessibleTextInterface::textAtOffset },
+              { "before", &QAccessibleTextInterface::textBeforeOffset },
+              { "after", &QAccessibleTextInterface::textAfterOffset } };
+    // Qt warns when asked for the piece before the first one.
+    int firstStart = -1, firstEnd = -1;
+    oracle()->textAtOffset(offset, type, &firstStart, &firstEnd);
+    for (const auto &[name, query] : queries) {
+        int start = -1, end = -1, expectedStart = -1, expectedEnd = -1;
+        const QString shown = (text()->*query)(offset, type, &start, &end);
+        if (query == &QAccessibleTextInterface::textBeforeOffset && firstStart == 0)
+            QTest::ignoreMessage(
+                QtWarningMsg, "QTextCursor::setPosition: Position '-1' out of range");
+        const QString expected = (oracle()->*query)(offset, type, &expectedStart, &expectedEnd);
+        const QByteArray where = QByteArray(name) + " " + QByteArray::number(offset);
+        QVERIFY2(shown == expected,
+            where + ": \"" + shown.toUtf8() + "\" for \"" + expected.toUtf8() + '"');
+        QVERIFY2(start == expectedStart && end == expectedEnd,
+            where
+                + QByteArray(": %1-%2 for %3-%4")
+                      .replace("%1", QByteArray::number(start))
+                      .replace("%2", QByteArray::number(end))
+                      .replace("%3", QByteArray::number(expectedStart))
+                      .replace("%4", QByteArray::number(expectedEnd)));
+    }
+}
+
+void tst_AccessibleText::caretAndSelection_data()
+{
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<bool>("pieceEnd");
+    QTextDocument document;
+    fill(&document, sample());
+    for (const int division : divisionOffsets(document)) {
+        QTest::addRow("end of piece %d", division) << division << true;
+        QTest::addRow("start of piece %d", division) << division << false;
+    }
+}
+
+void tst_AccessibleText::caretAndSelection()
+{
+    QFETCH(int, offset);
+    QFETCH(bool, pieceEnd);
+    QTextDocument *document = m_edit->document();
+    const int before = TextOffsets::positionOf(*document, offset);
+    QTextCursor cursor(document);
+    cursor.setPosition(pieceEnd ? before : before + 1);
+    m_edit->setTextCursor(cursor);
+    QCOMPARE(text()->cursorPosition(), offset);
+
+    cursor.setPosition(TextOffsets::positionOf(*document, offset - 10));
+    cursor.setPosition(pieceEnd ? before : before + 1, QTextCursor::KeepAnchor);
+    m_edit->setTextCursor(cursor);
+    int start = -1, end = -1;
+    text()->selection(0, &start, &end);
+    QCOMPARE(start, offset - 10);
+    QCOMPARE(end, offset);
+
+    text()->setCursorPosition(offset);
+    QCOMPARE(text()->cursorPosition(), offset);
+    QCOMPARE(text()->selectionCount(), 0);
+    QTest::keyClick(m_edit.get(), Qt::Key_X);
+    QCOMPARE(m_edit->plainText(), QString(sample()).insert(offset, u'x'));
+
+    text()->setSelection(0, offset - 3, offset + 4);
+    text()->selection(0, &start, &end);
+    QCOMPARE(start, offset - 3);
+    QCOMPARE(end, offset + 4);
+    QCOMPARE(text()->cursorPosition(), offset + 4);
+    QTest::keyClick(m_edit.get(), Qt::Key_Delete);
+    QCOMPARE(m_edit->plainText(), QString(sample()).insert(offset, u'x').remove(offset - 3, 7));
+}
+
+void tst_AccessibleText::editsUseOffsets()
+{
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(m_edit.get());
+    QAccessibleEditableTextInterface *editable = accessible->editableTextInterface();
+    QVERIFY(editable);
+    const QList<int> divisions = divisionOffsets(*m_edit->document());
+    QString expected = sample();
+    editable->insertText(divisions[0], QStringLiteral("wstawka"));
+    expected.insert(divisions[0], QStringLiteral("wstawka"));
+    QCOMPARE(m_edit->plainText(), expected);
+    editable->deleteText(divisions[1] - 2, divisions[1] + 2);
+    expected.remove(divisions[1] - 2, 4);
+    QCOMPARE(m_edit->plainText(), expected);
+    editable->replaceText(divisions[2] - 1, divisions[2] + 1, QStringLiteral("a\nb"));
+    expected.replace(divisions[2] - 1, 2, QStringLiteral("a\nb"));
+    QCOMPARE(m_edit->plainText(), expected);
+    QCOMPARE(text()->characterCount(), int(expected.size()));
+
+    m_edit->setReadOnly(true);
+    editable->insertText(0, QStringLiteral("nie"));
+    QCOMPARE(m_edit->plainText(), expected);
+}
+
+void tst_AccessibleText::typingAtDivisionReportsOffsets_data()
+{
+    QTest::addColumn<int>("which");
+    QTextDocument document;
+    fill(&document, sample());
+    for (int which = 0; which < divisionOffsets(document).size(); ++which)
+        QTest::addRow("division %d", which) << which;
+}
+
+void tst_AccessibleText::typingAtDivisionReportsOffsets()
+{
+    QFETCH(int, which);
+    const int offset = divisionOffsets(*m_edit->document()).at(which);
+    text()->setCursorPosition(offset);
+    recorded.clear();
+    QTest::keyClick(m_edit.get(), Qt::Key_Q);
+    QCOMPARE(m_edit->plainText(), QString(sample()).insert(offset, u'q'));
+
+    QList<Recorded> changes;
+    for (const Recorded &event : std::as_const(recorded)) {
+        if (event.type != QAccessible::TextCaretMoved
+            && event.type != QAccessible::TextSelectionChanged)
+            changes << event;
+    }
+    QCOMPARE(changes.size(), 1);
+    QCOMPARE(changes.first().type, QAccessible::TextInserted);
+    QCOMPARE(changes.first().position, offset);
+    QCOMPARE(changes.first().text, QStringLiteral("q"));
+    QVERIFY(!recorded.isEmpty());
+    QCOMPARE(recorded.last().position, offset + 1);
+
+    recorded.clear();
+    QTest::keyClick(m_edit.get(), Qt::Key_Backspace);
+    QCOMPARE(m_edit->plainText(), sample());
+    changes.clear();
+    for (const Recorded &event : std::as_const(recorded)) {
+        if (event.type == QAccessible::TextRemoved || event.type == QAccessible::TextInserted
+            || event.type == QAccessible::TextUpdated)
+            changes << event;
+    }
+    QCOMPARE(changes.size(), 1);
+    QCOMPARE(changes.first().type, QAccessible::TextRemoved);
+    QCOMPARE(changes.first().position, offset);
+    QCOMPARE(changes.first().text.size(), 1);
+}
+
+ZAPISKOR_TEST_MAIN(tst_AccessibleText)
+#include "tst_accessibletext.moc"
