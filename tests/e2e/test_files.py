@@ -127,6 +127,17 @@ class FilesTest(harness.DesktopTestCase):
         expected = "Start " + line[:-1500] + "kóniec\r\nnowa"
         self.wait_for_file(target, expected.encode())
 
+    def test_a_long_line_reads_as_one_line(self):
+        words = ["zażółć", "gęślą", "jaźń", "kot", "dom", "rzeka", "wieczór", "ogród"]
+        line = " ".join(words[(i * 5) % len(words)] for i in range(700))
+        self.assertGreater(len(line), 3 * 1000)
+        self.open_file(self.write("długa.txt", line.encode()))
+        self.accessible.wait_for_edit_text(line)
+        text = self.accessible.edit_area().queryText()
+        self.assertEqual(text.characterCount, len(line))
+        self.desktop.key("ctrl+End")
+        harness.wait_until(lambda: text.caretOffset == len(line), "the caret at the line's end")
+
     def test_failures_show_an_error_and_keep_the_text(self):
         failures = {
             "open a missing file": ("o", self.path("nie_ma_mnie.txt"), "Cannot open file %s."),
