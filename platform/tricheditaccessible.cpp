@@ -353,8 +353,6 @@ void TRichEditAccessible::replaceText(int startOffset, int endOffset, const QStr
 
 std::unique_ptr<QAccessibleEvent> TRichEditAccessible::translated(QAccessibleEvent *event)
 {
-    const int previousLength = m_length;
-    m_length = characterCount();
     if (event->type() == QAccessible::TextCaretMoved) {
         const auto *moved = static_cast<QAccessibleTextCursorEvent *>(event);
         return std::make_unique<QAccessibleTextCursorEvent>(
@@ -369,7 +367,13 @@ std::unique_ptr<QAccessibleEvent> TRichEditAccessible::translated(QAccessibleEve
         result->setCursorPosition(offsetOf(selected->cursorPosition()));
         return result;
     }
+    return translatedChange(event);
+}
 
+std::unique_ptr<QAccessibleEvent> TRichEditAccessible::translatedChange(QAccessibleEvent *event)
+{
+    const int previousLength = m_length;
+    m_length = characterCount();
     int position = 0;
     QString inserted;
     if (event->type() == QAccessible::TextInserted) {

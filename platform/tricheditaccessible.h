@@ -75,6 +75,7 @@ private:
     // Qt's events carry document positions; these carry offsets, or nothing for a change
     // that only adds or removes divisions.
     std::unique_ptr<QAccessibleEvent> translated(QAccessibleEvent *event);
+    std::unique_ptr<QAccessibleEvent> translatedChange(QAccessibleEvent *event);
     static void sendUpdate(QAccessibleEvent *event);
     static void passOn(QAccessibleEvent *event);
 

@@ -128,6 +128,7 @@ private slots:
     void editsUseOffsets();
     void typingAtDivisionReportsOffsets_data();
     void typingAtDivisionReportsOffsets();
+    void typingInShorterDocumentReportsOnlyTheKey();
 
 private:
     QAccessibleTextInterface *text() const;
@@ -411,6 +412,30 @@ void tst_AccessibleText::typingAtDivisionReportsOffsets()
     QCOMPARE(changes.first().type, QAccessible::TextRemoved);
     QCOMPARE(changes.first().position, offset);
     QCOMPARE(changes.first().text.size(), 1);
+}
+
+// A file opened in place of a longer text: the first key is an insertion, nothing removed.
+void tst_AccessibleText::typingInShorterDocumentReportsOnlyTheKey()
+{
+    auto *document = new QTextDocument(m_edit.get());
+    fill(document, QStringLiteral("ab"));
+    m_edit->takeDocument(document);
+    QTextCursor end(document);
+    end.movePosition(QTextCursor::End);
+    m_edit->setTextCursor(end);
+    recorded.clear();
+    QTest::keyClick(m_edit.get(), Qt::Key_C);
+    QCOMPARE(m_edit->plainText(), QStringLiteral("abc"));
+    QList<Recorded> changes;
+    for (const Recorded &event : std::as_const(recorded)) {
+        if (event.type == QAccessible::TextRemoved || event.type == QAccessible::TextInserted
+            || event.type == QAccessible::TextUpdated)
+            changes << event;
+    }
+    QCOMPARE(changes.size(), 1);
+    QCOMPARE(changes.first().type, QAccessible::TextInserted);
+    QCOMPARE(changes.first().position, 2);
+    QCOMPARE(changes.first().text, QStringLiteral("c"));
 }
 
 ZAPISKOR_TEST_MAIN(tst_AccessibleText)
