@@ -17,6 +17,7 @@ class TRichEditStrings;
 class TRichEdit : public QPlainTextEdit
 {
     Q_OBJECT
+    friend class TRichEditAccessible;
 
 public:
     static constexpr int defaultTextLimit = 65536;

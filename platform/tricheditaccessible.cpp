@@ -303,12 +303,17 @@ QRect TRichEditAccessible::characterRect(int offset) const
     return rect.translated(edit()->viewport()->mapToGlobal(QPoint(0, 0)));
 }
 
+// The character under point: the edit area's hit test, which knows shared rows, gives the
+// nearer edge of a character.
 int TRichEditAccessible::offsetAtPoint(const QPoint &point) const
 {
     const QPoint inside = edit()->viewport()->mapFromGlobal(point);
     if (!edit()->viewport()->rect().contains(inside))
         return -1;
-    return offsetOf(edit()->cursorForPosition(inside).position());
+    const int offset = offsetOf(edit()->positionAt(inside));
+    if (offset > 0 && characterRect(offset - 1).contains(point))
+        return offset - 1;
+    return offset;
 }
 
 void TRichEditAccessible::scrollToSubstring(int startIndex, int endIndex)

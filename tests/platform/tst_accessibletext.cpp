@@ -125,6 +125,7 @@ private slots:
     void boundariesAsOneBlock();
     void caretAndSelection_data();
     void caretAndSelection();
+    void characterPlacesAroundDivisions();
     void editsUseOffsets();
     void typingAtDivisionReportsOffsets_data();
     void typingAtDivisionReportsOffsets();
@@ -343,6 +344,27 @@ void tst_AccessibleText::caretAndSelection()
     QCOMPARE(text()->cursorPosition(), offset + 4);
     QTest::keyClick(m_edit.get(), Qt::Key_Delete);
     QCOMPARE(m_edit->plainText(), QString(sample()).insert(offset, u'x').remove(offset - 3, 7));
+}
+
+// Each character around a division has its own place on the screen, and the place leads back
+// to the character; the first character of a piece stands on the row of the one before it.
+void tst_AccessibleText::characterPlacesAroundDivisions()
+{
+    const int division = divisionOffsets(*m_edit->document()).first();
+    text()->setCursorPosition(division);
+    m_edit->ensureCursorVisible();
+    QRect previous;
+    for (int offset = division - 3; offset <= division + 3; ++offset) {
+        const QRect place = text()->characterRect(offset);
+        QVERIFY2(place.isValid(), QByteArray::number(offset));
+        QCOMPARE(text()->offsetAtPoint(QPoint(place.left() + 1, place.center().y())), offset);
+        QCOMPARE(text()->offsetAtPoint(QPoint(place.right() - 1, place.center().y())), offset);
+        if (offset == division) {
+            QCOMPARE(place.top(), previous.top());
+            QVERIFY(place.left() >= previous.right());
+        }
+        previous = place;
+    }
 }
 
 void tst_AccessibleText::editsUseOffsets()
