@@ -8,6 +8,7 @@
 #include "documenttext.h"
 #include "linedivision.h"
 #include "lineflowlayout.h"
+#include "textoffsets.h"
 #include "tpopupmenu.h"
 #include "tricheditaccessible.h"
 #include "tricheditstrings.h"
@@ -56,8 +57,7 @@ TRichEdit::~TRichEdit()
 
 qsizetype TRichEdit::textLength() const
 {
-    const int end = document()->characterCount() - 1;
-    return end - LineDivision::divisionsBetween(*document(), 0, end);
+    return TextOffsets::length(*document());
 }
 
 QString TRichEdit::plainText() const

@@ -7,6 +7,7 @@
 #include "lineflowlayout.h"
 #include "testfiles.h"
 #include "testmain.h"
+#include "textoffsets.h"
 #include "trichedit.h"
 #include "tricheditstrings.h"
 
@@ -207,11 +208,7 @@ QStringList rowsOfWholeLines(const QString &text, const TRichEdit *edit)
 // The offset in the text of a position in the document.
 int offsetOf(const QTextDocument *document, int position)
 {
-    int seen = 0;
-    QTextBlock block = document->begin();
-    for (; block.isValid() && block.position() + block.length() <= position; block = block.next())
-        seen += block.length() - 1 + (DocumentText::continuesPrevious(block.next()) ? 0 : 1);
-    return seen + position - block.position();
+    return TextOffsets::offsetOf(*document, position);
 }
 
 QByteArray rowDifference(const QStringList &shown, const QStringList &expected)
