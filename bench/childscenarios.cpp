@@ -8,6 +8,7 @@
 #include "editsession.h"
 #include "guardedapplication.h"
 #include "processmemory.h"
+#include "saveparts.h"
 #include "textcodec.h"
 
 #include <QApplication>
@@ -255,8 +256,12 @@ int ChildScenarios::save(EditSession &session, const QStringList &arguments)
     if (!session.waitUntilReady())
         return failed("not ready after the open");
     QList<double> saves;
+    QList<double> writes;
+    QList<double> flushes;
+    QList<double> renames;
     QList<double> reads;
     bool identical = true;
+    SaveParts parts;
     const auto readAndDecode = [&] {
         const auto start = BenchClock::now();
         const QString text = EditSession::readAndDecode(input);
@@ -265,9 +270,13 @@ int ChildScenarios::save(EditSession &session, const QStringList &arguments)
     };
     const auto saveDocument = [&] {
         QFile::remove(output);
+        parts.reset();
         const auto start = BenchClock::now();
         session.save(output);
         saves.append(millisecondsBetween(start, BenchClock::now()));
+        writes.append(parts.writeMs());
+        flushes.append(parts.flushMs());
+        renames.append(parts.renameMs());
         identical = identical && sameBytes(output, input);
     };
     for (int i = 0; i <= runs; ++i) {
@@ -281,6 +290,9 @@ int ChildScenarios::save(EditSession &session, const QStringList &arguments)
     }
     QFile::remove(output);
     ChildReport::write("save_ms", saves.mid(1));
+    ChildReport::write("write_ms", writes.mid(1));
+    ChildReport::write("flush_ms", flushes.mid(1));
+    ChildReport::write("rename_ms", renames.mid(1));
     ChildReport::write("read_ms", reads.mid(1));
     ChildReport::write("identical", identical ? 1.0 : 0.0);
     return 0;

@@ -179,6 +179,44 @@ void EditBench::measureSaveOf(const QString &path, const QString &label)
     m_table.addRatio(figure, save.median(), read.median(), Unit::Milliseconds, saveLimit);
     if (report->number("identical") != 1.0)
         m_table.markLastMissed(QStringLiteral("saved file differs from the original"));
+    addSaveParts(*report, label, read.median());
+}
+
+// The flush to the disk is what a safe save cannot skip and a read never pays: the save's
+// own work, walking, encoding and writing, is held to the same target apart from it.
+void EditBench::addSaveParts(const ChildReport &report, const QString &label, double read)
+{
+    const QList<double> saves = report.numbers("save_ms");
+    const QList<double> writes = report.numbers("write_ms");
+    const QList<double> flushes = report.numbers("flush_ms");
+    const QList<double> renames = report.numbers("rename_ms");
+    if (writes.size() != saves.size() || flushes.size() != saves.size()
+        || renames.size() != saves.size())
+        return;
+    Samples encode;
+    Samples write;
+    Samples flush;
+    Samples rename;
+    Samples unflushed;
+    for (qsizetype i = 0; i < saves.size(); ++i) {
+        const double encoding = saves[i] - writes[i] - flushes[i] - renames[i];
+        encode.add(encoding);
+        write.add(writes[i]);
+        flush.add(flushes[i]);
+        rename.add(renames[i]);
+        unflushed.add(encoding + writes[i]);
+    }
+    m_table.addRatio(QStringLiteral("Save of the opened %1: walk, encode and write, without the "
+                                    "flush (vs read + decode)")
+                         .arg(label),
+        unflushed.median(), read, Unit::Milliseconds, saveLimit);
+    m_table.addInformation(QStringLiteral("Save of the opened %1, its parts (medians)").arg(label),
+        QStringLiteral("encode %1, write %2, flush %3, rename %4")
+            .arg(ResultTable::format(encode.median(), Unit::Milliseconds),
+                ResultTable::format(write.median(), Unit::Milliseconds),
+                ResultTable::format(flush.median(), Unit::Milliseconds),
+                ResultTable::format(rename.median(), Unit::Milliseconds)),
+        QStringLiteral("–"));
 }
 
 void EditBench::measureTyping()

@@ -40,6 +40,7 @@ private:
         std::chrono::seconds limit, const Take &take, QString &error) const;
     void measureOpenOf(const QString &path, const QString &label, bool withMemory, double limit);
     void measureSaveOf(const QString &path, const QString &label);
+    void addSaveParts(const ChildReport &report, const QString &label, double read);
     void measureIdle(const QString &path, const QString &label);
     void measureWidgetAlone(const QString &path, const QString &label);
     void addPasteDroppingFormatting(

@@ -4,6 +4,7 @@
 #include "fileio.h"
 
 #include <cstdio>
+#include <fcntl.h>
 #include <unistd.h>
 
 ssize_t FileIo::read(int fd, void *buffer, size_t size)
@@ -19,6 +20,12 @@ ssize_t FileIo::write(int fd, const void *buffer, size_t size)
 int FileIo::fsync(int fd)
 {
     return hooks().fsync ? hooks().fsync(fd) : ::fsync(fd);
+}
+
+int FileIo::startWriteback(int fd, off_t offset, off_t size)
+{
+    return hooks().startWriteback ? hooks().startWriteback(fd, offset, size)
+                                  : ::sync_file_range(fd, offset, size, SYNC_FILE_RANGE_WRITE);
 }
 
 int FileIo::rename(const char *from, const char *to)

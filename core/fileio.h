@@ -8,8 +8,8 @@
 #include <functional>
 
 // The system calls that move file contents, and the one that lists the user's groups for the
-// save target's checks. Tests replace them to make a read or a save fail part way; an empty hook
-// keeps the real call.
+// save target's checks. Tests replace them to make a read or a save fail part way, the benchmark
+// to time a save's parts; an empty hook keeps the real call.
 class FileIo
 {
 public:
@@ -18,6 +18,7 @@ public:
         std::function<ssize_t(int fd, void *buffer, size_t size)> read;
         std::function<ssize_t(int fd, const void *buffer, size_t size)> write;
         std::function<int(int fd)> fsync;
+        std::function<int(int fd, off_t offset, off_t size)> startWriteback;
         std::function<int(const char *from, const char *to)> rename;
         std::function<int(int size, gid_t *list)> getgroups;
     };
@@ -25,10 +26,12 @@ public:
     static ssize_t read(int fd, void *buffer, size_t size);
     static ssize_t write(int fd, const void *buffer, size_t size);
     static int fsync(int fd);
+    // Asks the kernel to start writing a range to the disk now; a hint, failures show at fsync.
+    static int startWriteback(int fd, off_t offset, off_t size);
     static int rename(const char *from, const char *to);
     static int getgroups(int size, gid_t *list);
 
-    // Not thread-safe: for tests only.
+    // Not thread-safe: for tests and the benchmark only.
     static void setHooks(Hooks hooks);
 
 private:

@@ -138,7 +138,7 @@ void TextSave::replace(TempFile &replacement) const
         writeAll(replacement.fd(), bytes);
         // The disk starts on each batch while the next is encoded; the fsync below then
         // waits for little more than the last one. Only a hint: failures show at the fsync.
-        ::sync_file_range(replacement.fd(), written, bytes.size(), SYNC_FILE_RANGE_WRITE);
+        FileIo::startWriteback(replacement.fd(), written, bytes.size());
         written += bytes.size();
     });
     if (FileIo::fsync(replacement.fd()) != 0 || replacement.close() != 0)
