@@ -162,17 +162,25 @@ bool TextEncoder::hasBlockPath()
 bool TextEncoder::encode(QStringView text, QByteArray &out)
 {
     const qsizetype start = out.size();
-    // At most three bytes per unit; a carried high surrogate and its partner make four.
-    out.resize(start + 3 * text.size() + 4);
-    Byte *const begin = reinterpret_cast<Byte *>(out.data());
-    Byte *write = begin + start;
+    out.resize(start + maxBytes(text.size()));
+    char *const begin = out.data();
+    char *write = begin + start;
+    const bool encoded = encode(text, write);
+    out.resize(write - begin);
+    return encoded;
+}
+
+// At most three bytes per unit; a carried high surrogate and its partner make four.
+bool TextEncoder::encode(QStringView text, char *&out)
+{
+    Byte *write = reinterpret_cast<Byte *>(out);
     const char16_t *p = text.utf16();
     const char16_t *const end = p + text.size();
     if (m_carriedHigh)
         p = encodeCarriedSurrogate(p, end, write);
     if (p)
         p = m_table ? encodeSingleByte(p, end, write) : encodeUtf8(p, end, write);
-    out.resize(write - begin);
+    out = reinterpret_cast<char *>(write);
     return p != nullptr;
 }
 

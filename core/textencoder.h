@@ -21,6 +21,12 @@ public:
     // Appends the bytes of text to out. False when a character cannot be written in this
     // encoding; out then holds the bytes before it.
     bool encode(QStringView text, QByteArray &out);
+    // The same into memory of one's own, which must have room for maxBytes(text.size()): out
+    // is moved past the bytes written. A save hands over millions of short pieces, one a line
+    // and one a line break, and this keeps each of them to the encoding itself.
+    bool encode(QStringView text, char *&out);
+    // The most bytes that encoding this many units can write.
+    static constexpr qsizetype maxBytes(qsizetype units) { return 3 * units + 4; }
     // False when the text ended in half a surrogate pair.
     bool finish();
 

@@ -177,26 +177,31 @@ void TextSave::rewriteInPlace() const
     }
 }
 
+// One buffer serves the whole save: a batch, and room for the most one more slice can add.
 void TextSave::encode(const Store &store) const
 {
     TextEncoder encoder = m_codec.encoder();
-    QByteArray bytes;
+    QByteArray buffer(batchSize + TextEncoder::maxBytes(batchSize), Qt::Uninitialized);
+    char *const begin = buffer.data();
+    char *end = begin;
+    const auto storeBatch = [&] {
+        store(QByteArray::fromRawData(begin, end - begin));
+        end = begin;
+    };
     m_source([&](QStringView piece) {
         while (!piece.isEmpty()) {
             const QStringView slice = piece.first(std::min(piece.size(), batchSize));
             piece = piece.sliced(slice.size());
-            if (!encoder.encode(slice, bytes))
+            if (!encoder.encode(slice, end))
                 failCharacter(encoder);
-            if (bytes.size() >= batchSize) {
-                store(bytes);
-                bytes.resize(0);
-            }
+            if (end - begin >= batchSize)
+                storeBatch();
         }
     });
     if (!encoder.finish())
         failCharacter(encoder);
-    if (!bytes.isEmpty())
-        store(bytes);
+    if (end != begin)
+        storeBatch();
 }
 
 void TextSave::failCharacter(const TextEncoder &encoder) const
