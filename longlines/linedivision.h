@@ -11,7 +11,7 @@ class QTextDocument;
 
 // Keeps every block of a document short. Qt lays a block out as a whole, so a line of
 // megabytes would cost seconds for every key and every blink of the caret. A long line is
-// therefore held as several blocks joined by divisions (see DocumentText::divisionFormat),
+// therefore held as several blocks joined by divisions (see DivisionMark::format),
 // which the text, the save, the clipboard and the text limit do not count as breaks.
 class LineDivision
 {

@@ -3,7 +3,7 @@
 
 #include "lineflowlayout.h"
 
-#include "documenttext.h"
+#include "divisionmark.h"
 
 #include <QFontMetrics>
 #include <QTextBlock>
@@ -141,7 +141,7 @@ void LineFlowLayout::documentChanged(int from, int charsRemoved, int charsAdded)
 void LineFlowLayout::relayOutWordBefore(const QTextBlock &changed)
 {
     const QTextBlock previous = changed.previous();
-    if (!DocumentText::continuesPrevious(changed) || previous.layout()->lineCount() == 0
+    if (!DivisionMark::isDivisionBefore(changed) || previous.layout()->lineCount() == 0
         || breaksAtDivision(changed))
         return;
     layOut(previous, 0);
@@ -156,7 +156,7 @@ void LineFlowLayout::relayOutPiecesAfter(const QTextBlock &changed)
     int ahead = lookAhead;
     for (QTextBlock block = changed.next(); block.isValid() && ahead > 0;
          block = block.next(), --ahead) {
-        if (!DocumentText::continuesPrevious(block) || block.layout()->lineCount() == 0
+        if (!DivisionMark::isDivisionBefore(block) || block.layout()->lineCount() == 0
             || isCurrent(block))
             break;
         layOut(block, 0);
@@ -183,7 +183,7 @@ bool LineFlowLayout::isOwnLayout(const QTextBlock &block) const
     if (!layout || layout->lineCount() == 0)
         return false;
     // Such a block Qt lays out as this class does.
-    if (!DocumentText::continuesPrevious(block) && !DocumentText::continuesPrevious(block.next()))
+    if (!DivisionMark::isDivisionBefore(block) && !DivisionMark::isDivisionBefore(block.next()))
         return true;
     const FlowRecord *record = recordOf(block);
     return record && record->firstX == layout->lineAt(0).x()
@@ -194,7 +194,7 @@ bool LineFlowLayout::isCurrent(const QTextBlock &block) const
 {
     if (!isOwnLayout(block))
         return false;
-    if (!DocumentText::continuesPrevious(block))
+    if (!DivisionMark::isDivisionBefore(block))
         return true;
     const FlowRecord *record = recordOf(block);
     const QTextBlock previous = block.previous();
@@ -211,7 +211,7 @@ void LineFlowLayout::layOut(const QTextBlock &block, int depth)
 {
     qreal start = noStart;
     qreal rowHeight = 0;
-    if (DocumentText::continuesPrevious(block)) {
+    if (DivisionMark::isDivisionBefore(block)) {
         const QTextBlock previous = block.previous();
         if (!isCurrent(previous) && depth < lookBack)
             layOut(previous, depth + 1);
@@ -256,7 +256,7 @@ void LineFlowLayout::layOutLines(const QTextBlock &block, qreal start, qreal row
 
     QTextBlock counted = block;
     counted.setLineCount(block.isVisible() ? layout->lineCount() : 0);
-    if (DocumentText::continuesPrevious(block) || DocumentText::continuesPrevious(block.next())) {
+    if (DivisionMark::isDivisionBefore(block) || DivisionMark::isDivisionBefore(block.next())) {
         FlowRecord *record = recordOf(block);
         if (!record) {
             record = new FlowRecord;
@@ -281,7 +281,7 @@ void LineFlowLayout::keepRunningWordTogether(
     const QTextBlock next = block.next();
     const QString text = block.text();
     if (line.textStart() + line.textLength() < text.size() || !next.isValid()
-        || !DocumentText::continuesPrevious(next) || breaksAtDivision(next) || !mayShareRow(next))
+        || !DivisionMark::isDivisionBefore(next) || breaksAtDivision(next) || !mayShareRow(next))
         return;
     const QString own = text.mid(line.textStart());
     QTextLayout row(own + next.text(), document()->defaultFont(), paintDevice());

@@ -3,7 +3,7 @@
 
 #include "textoffsets.h"
 
-#include "documenttext.h"
+#include "divisionmark.h"
 #include "linedivision.h"
 
 #include <QTextBlock>
@@ -23,7 +23,7 @@ int TextOffsets::positionOf(const QTextDocument &document, int offset)
         const int blockEnd = blockOffset + block.length() - 1;
         if (offset <= blockEnd)
             break;
-        blockOffset = blockEnd + (DocumentText::continuesPrevious(next) ? 0 : 1);
+        blockOffset = blockEnd + (DivisionMark::isDivisionBefore(next) ? 0 : 1);
     }
     return block.position() + qBound(0, offset - blockOffset, block.length() - 1);
 }
@@ -43,7 +43,7 @@ QString TextOffsets::text(const QTextDocument &document, int from, int to)
          block = block.next()) {
         const int start = qMax(from, block.position());
         const int stop = qMin(to, block.position() + block.length() - 1);
-        if (block.position() > from && !DocumentText::continuesPrevious(block))
+        if (block.position() > from && !DivisionMark::isDivisionBefore(block))
             text += u'\n';
         text += QStringView(block.text()).sliced(start - block.position(), stop - start);
     }

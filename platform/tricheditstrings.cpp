@@ -3,6 +3,7 @@
 
 #include "tricheditstrings.h"
 
+#include "divisionmark.h"
 #include "documenttext.h"
 #include "linedivision.h"
 #include "lineflowlayout.h"
@@ -71,6 +72,6 @@ void TRichEditStrings::SaveToFile(const QString &fileName) const
     const BusyCursor busy;
     const QTextDocument *document = m_edit->document();
     TextFileWriter::write(fileName, [document](const TextFileWriter::Emit &send) {
-        DocumentText::forEachRun(*document, send);
+        DocumentText::forEachRun(*document, DivisionMark::isMarked, send);
     });
 }

@@ -1,15 +1,16 @@
 // SPDX-FileCopyrightText: 2026 Zespół Zapiskora
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "documenttext.h"
+#include "divisionmark.h"
 #include "linedivision.h"
+#include "longlinetext.h"
 #include "testmain.h"
 #include "textoffsets.h"
 #include "trichedit.h"
+#include "wholelineedit.h"
 
 #include <QAccessible>
 #include <QPlainTextEdit>
-#include <QRandomGenerator>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -24,23 +25,6 @@
 
 namespace {
 
-// Words with a sentence ending now and then, so that every kind of boundary falls near a
-// division somewhere.
-QString sentences(qsizetype length, quint32 seed)
-{
-    QRandomGenerator random(seed);
-    static const QString letters = QStringLiteral("abcdefghijklmnoprstuwyzążśł");
-    QString text;
-    while (text.size() < length) {
-        const int word = random.bounded(2, 10);
-        for (int i = 0; i < word; ++i)
-            text += letters[random.bounded(int(letters.size()))];
-        text += random.bounded(7) == 0 ? QStringLiteral(". ") : QStringLiteral(" ");
-    }
-    text.truncate(length);
-    return text;
-}
-
 const QString &sample()
 {
     static const QString text = QStringLiteral("Krótki wiersz.\n") + sentences(3200, 7)
@@ -52,17 +36,6 @@ void fill(QTextDocument *document, const QString &text)
 {
     QTextCursor cursor(document);
     LineDivision::Appender(cursor).append(text);
-}
-
-// Offsets in the text where a division stands.
-QList<int> divisionOffsets(const QTextDocument &document)
-{
-    QList<int> offsets;
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        if (DocumentText::continuesPrevious(block))
-            offsets << TextOffsets::offsetOf(document, block.position());
-    }
-    return offsets;
 }
 
 struct Recorded
@@ -103,6 +76,18 @@ void record(QAccessibleEvent *event)
     default:
         break;
     }
+}
+
+// The recorded events that change the text.
+QList<Recorded> recordedChanges()
+{
+    QList<Recorded> changes;
+    for (const Recorded &event : std::as_const(recorded)) {
+        if (event.type == QAccessible::TextRemoved || event.type == QAccessible::TextInserted
+            || event.type == QAccessible::TextUpdated)
+            changes << event;
+    }
+    return changes;
 }
 
 } // namespace
@@ -159,14 +144,7 @@ void tst_AccessibleText::init()
     fill(document, sample());
     m_edit->takeDocument(document);
     m_whole = std::make_unique<QPlainTextEdit>();
-    m_whole->setFont(m_edit->font());
-    m_whole->document()->setDefaultFont(m_edit->font());
-    // Laid out as the edit area lays out its text, so that rows hold the same characters.
-    m_whole->setFrameStyle(m_edit->frameStyle());
-    m_whole->setVerticalScrollBarPolicy(m_edit->verticalScrollBarPolicy());
-    m_whole->setHorizontalScrollBarPolicy(m_edit->horizontalScrollBarPolicy());
-    m_whole->setLineWrapMode(m_edit->lineWrapMode());
-    m_whole->setWordWrapMode(m_edit->wordWrapMode());
+    layOutLike(*m_whole, *m_edit);
     m_whole->setPlainText(sample());
     for (QPlainTextEdit *edit : { static_cast<QPlainTextEdit *>(m_edit.get()), m_whole.get() }) {
         edit->resize(480, 320);
@@ -237,7 +215,7 @@ void tst_AccessibleText::offsetsMapBothWays()
         TextOffsets::text(document, position, document.characterCount() - 1), sample().mid(offset));
     const QTextBlock block = document.findBlock(position);
     if (position == block.position() + block.length() - 1
-        && DocumentText::continuesPrevious(block.next()))
+        && DivisionMark::isDivisionBefore(block.next()))
         QCOMPARE(TextOffsets::offsetOf(document, position + 1), offset);
 }
 
@@ -408,12 +386,7 @@ void tst_AccessibleText::typingAtDivisionReportsOffsets()
     QTest::keyClick(m_edit.get(), Qt::Key_Q);
     QCOMPARE(m_edit->plainText(), QString(sample()).insert(offset, u'q'));
 
-    QList<Recorded> changes;
-    for (const Recorded &event : std::as_const(recorded)) {
-        if (event.type != QAccessible::TextCaretMoved
-            && event.type != QAccessible::TextSelectionChanged)
-            changes << event;
-    }
+    QList<Recorded> changes = recordedChanges();
     QCOMPARE(changes.size(), 1);
     QCOMPARE(changes.first().type, QAccessible::TextInserted);
     QCOMPARE(changes.first().position, offset);
@@ -424,12 +397,7 @@ void tst_AccessibleText::typingAtDivisionReportsOffsets()
     recorded.clear();
     QTest::keyClick(m_edit.get(), Qt::Key_Backspace);
     QCOMPARE(m_edit->plainText(), sample());
-    changes.clear();
-    for (const Recorded &event : std::as_const(recorded)) {
-        if (event.type == QAccessible::TextRemoved || event.type == QAccessible::TextInserted
-            || event.type == QAccessible::TextUpdated)
-            changes << event;
-    }
+    changes = recordedChanges();
     QCOMPARE(changes.size(), 1);
     QCOMPARE(changes.first().type, QAccessible::TextRemoved);
     QCOMPARE(changes.first().position, offset);
@@ -448,12 +416,7 @@ void tst_AccessibleText::typingInShorterDocumentReportsOnlyTheKey()
     recorded.clear();
     QTest::keyClick(m_edit.get(), Qt::Key_C);
     QCOMPARE(m_edit->plainText(), QStringLiteral("abc"));
-    QList<Recorded> changes;
-    for (const Recorded &event : std::as_const(recorded)) {
-        if (event.type == QAccessible::TextRemoved || event.type == QAccessible::TextInserted
-            || event.type == QAccessible::TextUpdated)
-            changes << event;
-    }
+    const QList<Recorded> changes = recordedChanges();
     QCOMPARE(changes.size(), 1);
     QCOMPARE(changes.first().type, QAccessible::TextInserted);
     QCOMPARE(changes.first().position, 2);
