@@ -3,6 +3,7 @@
 
 #include "linedivision.h"
 
+#include "divisionindex.h"
 #include "divisionmark.h"
 
 #include <QList>
@@ -235,15 +236,19 @@ int LineDivision::previousWord(const QTextDocument &document, int position)
     return wordMove(document, position, false);
 }
 
+// The characters on both sides decide it; a few suffice for every kind of boundary.
+bool LineDivision::breaksAt(const QTextBlock &block, QTextBoundaryFinder::BoundaryType type)
+{
+    constexpr int around = 16;
+    const QString before = block.previous().text().right(around);
+    QTextBoundaryFinder finder(type, before + block.text().left(around));
+    finder.setPosition(before.size());
+    return finder.isAtBoundary();
+}
+
 qsizetype LineDivision::divisionsBetween(const QTextDocument &document, int from, int to)
 {
-    qsizetype count = 0;
-    for (QTextBlock block = document.findBlock(from).next();
-         block.isValid() && block.position() <= to; block = block.next()) {
-        if (DivisionMark::isDivisionBefore(block))
-            ++count;
-    }
-    return count;
+    return DivisionIndex::of(document).between(from, to);
 }
 
 void LineDivision::joinAll(QTextDocument &document)
@@ -259,15 +264,4 @@ void LineDivision::joinAll(QTextDocument &document)
         cursor.setPosition(*it + 1, QTextCursor::KeepAnchor);
         cursor.removeSelectedText();
     }
-}
-
-QString LineDivision::text(const QTextDocument &document)
-{
-    QString text;
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        if (block != document.begin() && !DivisionMark::isDivisionBefore(block))
-            text += u'\n';
-        text += block.text();
-    }
-    return text;
 }

@@ -3,6 +3,7 @@
 
 #include "longlineedit.h"
 
+#include "divisionindex.h"
 #include "divisionmark.h"
 #include "linedivision.h"
 #include "lineflowlayout.h"
@@ -41,12 +42,14 @@ qsizetype LongLineEdit::textLength() const
 
 QString LongLineEdit::plainText() const
 {
-    return LineDivision::text(*document());
+    return TextOffsets::text(*document(), 0, document()->characterCount() - 1);
 }
 
 void LongLineEdit::takeDocument(QTextDocument *document)
 {
-    auto *layout = qobject_cast<LineFlowLayout *>(document->documentLayout());
+    // The one place a layout is made: a document is filled without one, for a layout present
+    // while the text arrives lays a long line out again for every piece.
+    auto *layout = document->findChild<LineFlowLayout *>(QString(), Qt::FindDirectChildrenOnly);
     if (!layout) {
         layout = new LineFlowLayout(document);
         document->setDocumentLayout(layout);
@@ -55,6 +58,10 @@ void LongLineEdit::takeDocument(QTextDocument *document)
     // As Qt does for the document an edit area makes itself: text is measured for the
     // device it is drawn on.
     layout->setPaintDevice(viewport());
+    // Once the document has its layout (Qt reports changes only then) and before the edit
+    // area and Qt's control watch it: the offsets they report to assistive technology are
+    // then those of the changed text.
+    DivisionIndex::of(*document);
     setDocument(document);
     watchDocument();
     LongLineEditAccessible::documentTaken(this);
@@ -80,6 +87,7 @@ void LongLineEdit::asUserEdit(const std::function<void()> &edit)
         edit();
         return;
     }
+    LongLineEditAccessible::aboutToEdit(this);
     m_userEdit = true;
     m_changeFrom = m_changeTo = -1;
     struct Reset
@@ -102,12 +110,27 @@ void LongLineEdit::tidyAfterEdit()
     m_changeFrom = m_changeTo = -1;
     if (!LineDivision::needsTidying(*text, from, to))
         return;
-    m_tidying = true;
     QTextCursor cursor(text);
     cursor.joinPreviousEditBlock();
+    // However the tidying ends (it may run out of memory), its undo step is closed and the
+    // next edit is tidied again.
+    struct Closing
+    {
+        QTextCursor &cursor;
+        bool &tidying;
+        ~Closing()
+        {
+            cursor.endEditBlock();
+            tidying = false;
+        }
+    } closing { cursor, m_tidying };
+    m_tidying = true;
+    tidyDivisions(cursor, from, to);
+}
+
+void LongLineEdit::tidyDivisions(QTextCursor &cursor, int from, int to)
+{
     LineDivision::tidy(cursor, from, to);
-    cursor.endEditBlock();
-    m_tidying = false;
 }
 
 // The first row of a piece may go on along the last row of the piece before, which lies
@@ -236,20 +259,6 @@ void LongLineEdit::mouseDoubleClickEvent(QMouseEvent *event)
     noteDoubleClick(event);
 }
 
-namespace {
-
-// Whether a word runs on over the division before block.
-bool wordRunsOn(const QTextBlock &block)
-{
-    constexpr int around = 16;
-    const QString before = block.previous().text().right(around);
-    QTextBoundaryFinder words(QTextBoundaryFinder::Word, before + block.text().left(around));
-    words.setPosition(before.size());
-    return !words.isAtBoundary();
-}
-
-} // namespace
-
 // A word that a division cuts is selected whole, as Qt selects it in one block.
 void LongLineEdit::extendWordOverDivisions()
 {
@@ -259,14 +268,14 @@ void LongLineEdit::extendWordOverDivisions()
     QTextCursor start(document());
     start.setPosition(cursor.selectionStart());
     while (start.atBlockStart() && DivisionMark::isDivisionBefore(start.block())
-        && wordRunsOn(start.block())) {
+        && !LineDivision::breaksAt(start.block(), QTextBoundaryFinder::Word)) {
         start.movePosition(QTextCursor::PreviousCharacter);
         start.movePosition(QTextCursor::StartOfWord);
     }
     QTextCursor end(document());
     end.setPosition(cursor.selectionEnd());
     while (end.atBlockEnd() && DivisionMark::isDivisionBefore(end.block().next())
-        && wordRunsOn(end.block().next())) {
+        && !LineDivision::breaksAt(end.block().next(), QTextBoundaryFinder::Word)) {
         end.movePosition(QTextCursor::NextCharacter);
         end.movePosition(QTextCursor::EndOfWord);
     }

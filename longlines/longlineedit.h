@@ -24,7 +24,8 @@ public:
     // The document text, line breaks as LF.
     QString plainText() const;
 
-    // Shows the document, filled by LineDivision::Appender, in place of the current one.
+    // Shows the document, filled by LineDivision::Appender, in place of the current one, laid
+    // out by a LineFlowLayout made here.
     void takeDocument(QTextDocument *document);
 
 protected:
@@ -48,6 +49,8 @@ protected:
     // Runs an edit the user asked for, then tidies the divisions of long lines it touched,
     // in the same undo step. Undo and redo return to tidy states and are not tidied.
     void asUserEdit(const std::function<void()> &edit);
+    // The tidying itself, inside the edit's undo step.
+    virtual void tidyDivisions(QTextCursor &cursor, int from, int to);
 
 private:
     void stepOverDivision(const QKeyEvent *event);

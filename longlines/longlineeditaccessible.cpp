@@ -17,11 +17,6 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
-// Where events go when no other handler was installed before ours.
-#include <private/qguiapplication_p.h>
-#include <qpa/qplatformaccessibility.h>
-#include <qpa/qplatformintegration.h>
-
 namespace {
 
 QAccessible::UpdateHandler previousHandler = nullptr;
@@ -69,6 +64,21 @@ void LongLineEditAccessible::documentTaken(LongLineEdit *edit)
     if (auto *own
         = dynamic_cast<LongLineEditAccessible *>(QAccessible::queryAccessibleInterface(edit)))
         own->m_length = own->characterCount();
+}
+
+void LongLineEditAccessible::aboutToEdit(LongLineEdit *edit)
+{
+    if (!QAccessible::isActive())
+        return;
+    auto *own = dynamic_cast<LongLineEditAccessible *>(QAccessible::queryAccessibleInterface(edit));
+    if (!own)
+        return;
+    // More than a key removes beside a selection: a character, a cluster, a word.
+    constexpr int around = 1024;
+    const QTextCursor cursor = edit->textCursor();
+    own->m_beforeOffset = qMax(0, own->offsetOf(cursor.selectionStart()) - around);
+    own->m_before = own->text(own->m_beforeOffset, own->offsetOf(cursor.selectionEnd()) + around);
+    own->m_length = own->characterCount();
 }
 
 LongLineEdit *LongLineEditAccessible::edit() const
@@ -407,16 +417,32 @@ std::unique_ptr<QAccessibleEvent> LongLineEditAccessible::translatedChange(QAcce
     const int offset = offsetOf(position);
     if (removed > 0 && !inserted.isEmpty())
         return std::make_unique<QAccessibleTextUpdateEvent>(
-            edit(), offset, QString(removed, u' '), inserted);
+            edit(), offset, removedText(offset, removed), inserted);
     if (removed > 0)
-        return std::make_unique<QAccessibleTextRemoveEvent>(edit(), offset, QString(removed, u' '));
+        return std::make_unique<QAccessibleTextRemoveEvent>(
+            edit(), offset, removedText(offset, removed));
     if (!inserted.isEmpty())
         return std::make_unique<QAccessibleTextInsertEvent>(edit(), offset, inserted);
     return nullptr;
 }
 
+// What the last user edit removed from offset on where the text kept before it holds it,
+// else blanks of its length.
+QString LongLineEditAccessible::removedText(int offset, int length)
+{
+    const int at = offset - m_beforeOffset;
+    const bool kept = m_beforeOffset >= 0 && at >= 0 && at + length <= m_before.size();
+    QString removed = kept ? m_before.mid(at, length) : QString(length, u' ');
+    m_beforeOffset = -1;
+    m_before.clear();
+    return removed;
+}
+
 void LongLineEditAccessible::sendUpdate(QAccessibleEvent *event)
 {
+    // Qt may hand over every change whether assistive technology listens or not.
+    if (!QAccessible::isActive())
+        return;
     auto *own = carriesOffsets(event->type())
         ? dynamic_cast<LongLineEditAccessible *>(event->accessibleInterface())
         : nullptr;
@@ -428,13 +454,18 @@ void LongLineEditAccessible::sendUpdate(QAccessibleEvent *event)
         passOn(translated.get());
 }
 
+// Where no other handler was installed before ours, Qt hands an event to the platform's
+// accessibility itself: ours steps aside for the call and is back however it ends.
 void LongLineEditAccessible::passOn(QAccessibleEvent *event)
 {
     if (previousHandler) {
         previousHandler(event);
         return;
     }
-    if (QPlatformAccessibility *platform
-        = QGuiApplicationPrivate::platformIntegration()->accessibility())
-        platform->notifyAccessibilityUpdate(event);
+    struct StepAside
+    {
+        QAccessible::UpdateHandler own = QAccessible::installUpdateHandler(nullptr);
+        ~StepAside() { QAccessible::installUpdateHandler(own); }
+    } stepAside;
+    QAccessible::updateAccessibility(event);
 }

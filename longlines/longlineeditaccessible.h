@@ -31,6 +31,9 @@ public:
     // A removal is measured against the length of the text before it: after a document is
     // replaced, that of the new one.
     static void documentTaken(LongLineEdit *edit);
+    // Keeps the text around the caret and the selection before an edit the user makes, so
+    // that what the edit removes is reported as the characters it was: Qt reports blanks.
+    static void aboutToEdit(LongLineEdit *edit);
 
     QString text(QAccessible::Text type) const override;
     void setText(QAccessible::Text type, const QString &text) override;
@@ -79,9 +82,14 @@ private:
     // that only adds or removes divisions.
     std::unique_ptr<QAccessibleEvent> translated(QAccessibleEvent *event);
     std::unique_ptr<QAccessibleEvent> translatedChange(QAccessibleEvent *event);
+    QString removedText(int offset, int length);
     static void sendUpdate(QAccessibleEvent *event);
     static void passOn(QAccessibleEvent *event);
 
     // Characters after the last change; a removal's length follows from it.
     int m_length = 0;
+    // The text from the offset m_beforeOffset on, as it was before the user's last edit,
+    // until a change has used it.
+    int m_beforeOffset = -1;
+    QString m_before;
 };

@@ -6,9 +6,13 @@
 #include "tapplication.h"
 #include "tmainmenu.h"
 
+#include <QAccessible>
 #include <QCloseEvent>
 #include <QScreen>
 #include <QScrollArea>
+#include <QTimer>
+
+#include <utility>
 
 TForm::TForm(TApplication *owner)
     : QMainWindow(nullptr)
@@ -98,7 +102,25 @@ bool TForm::event(QEvent *event)
     const bool handled = QMainWindow::event(event);
     if (event->type() == QEvent::Move || event->type() == QEvent::Resize)
         settleFrame();
+    if (event->type() == QEvent::WindowUnblocked)
+        m_afterModal = true;
+    const bool mayBeBack
+        = event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowUnblocked;
+    if (mayBeBack && isActiveWindow() && std::exchange(m_afterModal, false))
+        QTimer::singleShot(0, this, &TForm::announceFocus);
     return handled;
+}
+
+// Qt sends assistive technology no focus event when a modal window gives the focus back, so a
+// screen reader would not know where the caret is: the control with the focus is announced
+// once Qt has done with the activation.
+void TForm::announceFocus()
+{
+    QWidget *focused = focusWidget();
+    if (!QAccessible::isActive() || !focused || !isActiveWindow())
+        return;
+    QAccessibleEvent focus(focused, QAccessible::Focus);
+    QAccessible::updateAccessibility(&focus);
 }
 
 void TForm::closeEvent(QCloseEvent *event)

@@ -6,7 +6,6 @@
 #include "divisionmark.h"
 #include "documenttext.h"
 #include "linedivision.h"
-#include "lineflowlayout.h"
 #include "textfilereader.h"
 #include "textfilewriter.h"
 #include "trichedit.h"
@@ -50,9 +49,6 @@ void TRichEditStrings::LoadFromFile(const QString &fileName)
         LineDivision::Appender appender(cursor);
         TextFileReader::read(fileName, [&](QStringView piece) { appender.append(piece); });
     }
-    // Laid out once, when complete: a layout present while the text arrives lays a long
-    // line out again for every piece.
-    incoming->setDocumentLayout(new LineFlowLayout(incoming.get()));
     incoming->setUndoRedoEnabled(true);
     incoming->setModified(false);
 

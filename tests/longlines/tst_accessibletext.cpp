@@ -11,11 +11,13 @@
 
 #include <QAccessible>
 #include <QPlainTextEdit>
+#include <QRandomGenerator>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <functional>
 #include <memory>
 
 // Qt turns accessibility on through the platform, as an assistive technology asks for it.
@@ -115,6 +117,9 @@ private slots:
     void typingAtDivisionReportsOffsets_data();
     void typingAtDivisionReportsOffsets();
     void typingInShorterDocumentReportsOnlyTheKey();
+    void removalsReportTheRemovedText_data();
+    void removalsReportTheRemovedText();
+    void offsetsFollowEdits();
 
 private:
     QAccessibleTextInterface *text() const;
@@ -401,7 +406,7 @@ void tst_AccessibleText::typingAtDivisionReportsOffsets()
     QCOMPARE(changes.size(), 1);
     QCOMPARE(changes.first().type, QAccessible::TextRemoved);
     QCOMPARE(changes.first().position, offset);
-    QCOMPARE(changes.first().text.size(), 1);
+    QCOMPARE(changes.first().text, QStringLiteral("q"));
 }
 
 // A file opened in place of a longer text: the first key is an insertion, nothing removed.
@@ -421,6 +426,122 @@ void tst_AccessibleText::typingInShorterDocumentReportsOnlyTheKey()
     QCOMPARE(changes.first().type, QAccessible::TextInserted);
     QCOMPARE(changes.first().position, 2);
     QCOMPARE(changes.first().text, QStringLiteral("c"));
+}
+
+void tst_AccessibleText::removalsReportTheRemovedText_data()
+{
+    using Removal = std::function<void()>;
+    QTest::addColumn<Removal>("removal");
+    QTest::addColumn<QString>("removed");
+    const auto at = [this](int offset, int anchor = -1) {
+        if (anchor >= 0)
+            text()->setSelection(0, anchor, offset);
+        else
+            text()->setCursorPosition(offset);
+    };
+    const auto press = [this](Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+        QTest::keyClick(m_edit.get(), key, modifiers);
+    };
+    QTextDocument document;
+    fill(&document, sample());
+    const int division = divisionOffsets(document).at(1);
+    QTest::newRow("backspace in a short line") << Removal([=] {
+        at(13);
+        press(Qt::Key_Backspace);
+    }) << QStringLiteral("z");
+    QTest::newRow("delete in a short line") << Removal([=] {
+        at(0);
+        press(Qt::Key_Delete);
+    }) << QStringLiteral("K");
+    QTest::newRow("delete at a division") << Removal([=] {
+        at(division);
+        press(Qt::Key_Delete);
+    }) << sample().mid(division, 1);
+    QTest::newRow("selection across a division") << Removal([=] {
+        at(division + 6, division - 6);
+        press(Qt::Key_Delete);
+    }) << sample().mid(division - 6, 12);
+    QTest::newRow("first backspace in a replaced document") << Removal([=, this] {
+        auto *replaced = new QTextDocument(m_edit.get());
+        fill(replaced, QStringLiteral("zażółć\ngęś"));
+        m_edit->takeDocument(replaced);
+        at(10);
+        press(Qt::Key_Backspace);
+    }) << QStringLiteral("ś");
+}
+
+// Assistive technology hears the characters a key removes, not blanks of their number.
+void tst_AccessibleText::removalsReportTheRemovedText()
+{
+    QFETCH(std::function<void()>, removal);
+    QFETCH(QString, removed);
+    recorded.clear();
+    removal();
+    const QList<Recorded> changes = recordedChanges();
+    QCOMPARE(changes.size(), 1);
+    QCOMPARE(changes.first().type, QAccessible::TextRemoved);
+    QCOMPARE(changes.first().text, removed);
+}
+
+// Offsets and positions map into each other after any edit, undo and redo as a walk over
+// the blocks maps them.
+void tst_AccessibleText::offsetsFollowEdits()
+{
+    QTextDocument document;
+    fill(&document, sample());
+    // Laid out, as a shown document is: only then does Qt report its changes to follow.
+    QVERIFY(document.documentLayout());
+    QCOMPARE(TextOffsets::length(document), int(sample().size()));
+    const auto walkedOffset = [&](int position) {
+        int offset = position;
+        for (QTextBlock block = document.begin().next();
+             block.isValid() && block.position() <= position; block = block.next())
+            offset -= DivisionMark::isDivisionBefore(block) ? 1 : 0;
+        return offset;
+    };
+    QRandomGenerator random(20261215);
+    QTextCursor cursor(&document);
+    for (int step = 0; step < 300; ++step) {
+        const int end = document.characterCount() - 1;
+        const int at = random.bounded(end + 1);
+        cursor.setPosition(at);
+        const int kind = random.bounded(6);
+        switch (kind) {
+        case 0:
+            cursor.insertText(random.bounded(2) ? QStringLiteral("ab\nc") : QStringLiteral("xy"));
+            break;
+        case 1:
+            cursor.insertBlock(QTextBlockFormat(), DivisionMark::format());
+            break;
+        case 2:
+            cursor.setPosition(qMin(end, at + random.bounded(1, 3000)), QTextCursor::KeepAnchor);
+            cursor.removeSelectedText();
+            break;
+        case 3:
+            document.undo();
+            break;
+        case 4:
+            document.redo();
+            break;
+        default: {
+            cursor.beginEditBlock();
+            cursor.insertBlock(QTextBlockFormat(), DivisionMark::format());
+            cursor.insertText(QStringLiteral("q"));
+            cursor.endEditBlock();
+        }
+        }
+        const int last = document.characterCount() - 1;
+        QVERIFY2(TextOffsets::length(document) == walkedOffset(last),
+            qPrintable(QStringLiteral("step %1, edit %2").arg(step).arg(kind)));
+        for (int probe = 0; probe < 8; ++probe) {
+            const int position = random.bounded(last + 1);
+            const int offset = walkedOffset(position);
+            QCOMPARE(TextOffsets::offsetOf(document, position), offset);
+            const int back = TextOffsets::positionOf(document, offset);
+            QCOMPARE(walkedOffset(back), offset);
+            QVERIFY(back <= position);
+        }
+    }
 }
 
 ZAPISKOR_TEST_MAIN(tst_AccessibleText)

@@ -33,7 +33,9 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <new>
 #include <tuple>
+#include <utility>
 
 namespace {
 
@@ -178,6 +180,22 @@ QByteArray rowDifference(const QStringList &shown, const QStringList &expected)
         .toUtf8();
 }
 
+// An edit area whose next tidying fails once it has done its work, as an allocation may.
+class FailingTidyEdit : public TRichEdit
+{
+public:
+    using TRichEdit::TRichEdit;
+    bool failNext = false;
+
+protected:
+    void tidyDivisions(QTextCursor &cursor, int from, int to) override
+    {
+        TRichEdit::tidyDivisions(cursor, from, to);
+        if (std::exchange(failNext, false))
+            throw std::bad_alloc();
+    }
+};
+
 } // namespace
 
 class tst_LongLines : public QObject
@@ -205,6 +223,7 @@ private slots:
     void inputMethodCommitIsOneUndoStep();
     void copyAcrossDivisionHasNoBreak();
     void pasteDividesLongTextInOneUndoStep();
+    void failedTidyingLeavesUndoAndTidyingWorking();
     void textLimitCountsNoDivisions();
     void lineWithoutBlanksWrapsWithinTheWidth();
     void rowsFlowAsInOneBlock_data();
@@ -214,6 +233,7 @@ private slots:
     void caretMovedOntoSharedRowIsShown();
     void editsRepaintWhatTheyChange();
     void pageKeysKeepTheCaretInPlace();
+    void userDataOfOthersIsKept();
     void sharedRowsLookAsOneBlock_data();
     void sharedRowsLookAsOneBlock();
 
@@ -231,7 +251,7 @@ private:
         QTextDocument copy;
         QTextCursor(&copy).insertFragment(QTextDocumentFragment(m_edit->textCursor()));
         LineDivision::joinAll(copy);
-        return LineDivision::text(copy);
+        return TextOffsets::text(copy, 0, copy.characterCount() - 1);
     }
 
     std::unique_ptr<DesktopKeyBindings> m_keyBindings;
@@ -828,6 +848,39 @@ void tst_LongLines::copyAcrossDivisionHasNoBreak()
     QCOMPARE(QGuiApplication::clipboard()->text(), text);
 }
 
+// A tidying that fails (the application's backstop catches what it throws) closes its undo
+// step, and the next edit is tidied again.
+void tst_LongLines::failedTidyingLeavesUndoAndTidyingWorking()
+{
+    auto *failing = new FailingTidyEdit(m_window.get());
+    failing->setGeometry(m_edit->geometry());
+    m_edit->hide();
+    m_edit = failing;
+    failing->show();
+    failing->setFocus();
+    const QString line = prose(3 * piece, 13);
+    open(line);
+    const QString first = prose(piece * 2 / 3, 14);
+    placeAt(10);
+    failing->failNext = true;
+    type(first);
+    QVERIFY(!failing->failNext);
+    QCOMPARE(m_edit->plainText(), QString(line).insert(10, first));
+    QCOMPARE(tidinessFault(m_edit->document()), QString());
+
+    const QString second = prose(piece * 2 / 3, 15);
+    const int at = int(m_edit->plainText().size()) - 10;
+    placeAt(at);
+    type(second);
+    QCOMPARE(m_edit->plainText(), QString(line).insert(10, first).insert(at, second));
+    QCOMPARE(tidinessFault(m_edit->document()), QString());
+    keys(QKeySequence::Undo);
+    QCOMPARE(m_edit->plainText(), QString(line).insert(10, first));
+    keys(QKeySequence::Undo);
+    QCOMPARE(m_edit->plainText(), line);
+    QCOMPARE(saved(), fileBytes(line));
+}
+
 void tst_LongLines::pasteDividesLongTextInOneUndoStep()
 {
     open(QStringLiteral("ala\nkot"));
@@ -1122,6 +1175,37 @@ void tst_LongLines::pageKeysKeepTheCaretInPlace()
     for (int page = 0; page < 6; ++page)
         key(Qt::Key_PageUp);
     QCOMPARE(offsetOf(m_edit->document(), m_edit->textCursor().position()), first);
+}
+
+// The one user-data slot of a piece may hold another owner's data: the layout leaves it
+// there, and the rows are still those of one block.
+void tst_LongLines::userDataOfOthersIsKept()
+{
+    struct Tracked : QTextBlockUserData
+    {
+        explicit Tracked(bool &gone)
+            : gone(gone)
+        { }
+        ~Tracked() override { gone = true; }
+        bool &gone;
+    };
+    const QString text = prose(4 * piece, 16);
+    open(text);
+    QTextDocument *document = m_edit->document();
+    QTextBlock second = document->begin().next();
+    QVERIFY(DivisionMark::isDivisionBefore(second));
+    bool gone = false;
+    auto *tracked = new Tracked(gone);
+    second.setUserData(tracked);
+    m_edit->resize(413, 465);
+    QCOMPARE(shownRows(document), rowsOfWholeLines(text, m_edit));
+    placeAt(divisionOffsets(*document).at(0) + 3);
+    type(QStringLiteral("xyz "));
+    QString typed = text;
+    typed.insert(divisionOffsets(*document).at(0) + 3, QStringLiteral("xyz "));
+    QCOMPARE(shownRows(document), rowsOfWholeLines(typed, m_edit));
+    QVERIFY(!gone);
+    QCOMPARE(document->begin().next().userData(), tracked);
 }
 
 void tst_LongLines::sharedRowsLookAsOneBlock_data()
