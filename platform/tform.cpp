@@ -7,6 +7,7 @@
 #include "tmainmenu.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QScreen>
 #include <QScrollArea>
@@ -102,13 +103,26 @@ bool TForm::event(QEvent *event)
     const bool handled = QMainWindow::event(event);
     if (event->type() == QEvent::Move || event->type() == QEvent::Resize)
         settleFrame();
-    if (event->type() == QEvent::WindowUnblocked)
+    if (event->type() == QEvent::WindowUnblocked) {
         m_afterModal = true;
+        QTimer::singleShot(0, this, &TForm::takeBackActivation);
+    }
     const bool mayBeBack
         = event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowUnblocked;
     if (mayBeBack && isActiveWindow() && std::exchange(m_afterModal, false))
         QTimer::singleShot(0, this, &TForm::announceFocus);
     return handled;
+}
+
+// After a modal window closes, Qt does not always learn that the form is active again (the
+// window manager gave it the keyboard, Qt's record stays empty): the form asks for the
+// activation, and announces the focused control at once, as the activation may not come.
+void TForm::takeBackActivation()
+{
+    if (!isVisible() || QApplication::activeWindow() || QGuiApplication::modalWindow())
+        return;
+    activateWindow();
+    announceFocus();
 }
 
 // Qt sends assistive technology no focus event when a modal window gives the focus back, so a
@@ -117,7 +131,7 @@ bool TForm::event(QEvent *event)
 void TForm::announceFocus()
 {
     QWidget *focused = focusWidget();
-    if (!QAccessible::isActive() || !focused || !isActiveWindow())
+    if (!QAccessible::isActive() || !focused || QGuiApplication::modalWindow())
         return;
     QAccessibleEvent focus(focused, QAccessible::Focus);
     QAccessible::updateAccessibility(&focus);

@@ -45,6 +45,7 @@ protected:
 private:
     void placeOuterFrame();
     void settleFrame();
+    void takeBackActivation();
     void announceFocus();
 
     QScrollArea *m_scroll;
