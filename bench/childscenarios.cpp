@@ -11,6 +11,7 @@
 #include "saveparts.h"
 #include "textcodec.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QEventLoop>
@@ -26,6 +27,11 @@
 #include <limits>
 #include <malloc.h>
 #include <memory>
+
+// Accessibility is switched on through Qt's platform integration, as a screen reader asks.
+#include <private/qguiapplication_p.h>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
 
 namespace {
 
@@ -141,6 +147,15 @@ int ChildScenarios::run(int argc, char **argv)
         ? std::make_unique<GuardedApplication>(qtArgc, argv)
         : std::make_unique<QApplication>(qtArgc, argv);
 
+    // type <file> <keys> accessible: as a screen reader listens, switched on before the window.
+    if (arguments.value(2) == QLatin1String("accessible")) {
+        QPlatformAccessibility *platform
+            = QGuiApplicationPrivate::platformIntegration()->accessibility();
+        if (platform)
+            platform->setActive(true);
+        if (!QAccessible::isActive())
+            return failed("accessibility could not be switched on");
+    }
     EditSession session(*side);
     if (!session.show())
         return failed("the window never became ready");
@@ -179,7 +194,8 @@ int ChildScenarios::open(EditSession &session, const QStringList &arguments)
     return 0;
 }
 
-// type <file> <keys>: key press to the end of the repaint, in the middle of the document.
+// type <file> <keys> [accessible]: key press to the end of the repaint, in the middle of the
+// document.
 int ChildScenarios::type(EditSession &session, const QStringList &arguments)
 {
     if (!prepareDocument(session, arguments.value(0)))

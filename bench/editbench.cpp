@@ -335,6 +335,25 @@ void EditBench::measureSingleLine()
     else
         m_table.addFailure(typing, error);
 
+    // The same with accessibility on, against the same without: no walk over the document
+    // per key for what assistive technology is told.
+    const QString accessible = QStringLiteral("One line of %1, accessibility on: key press to "
+                                              "repaint in its middle, median of %2 keys")
+                                   .arg(label)
+                                   .arg(m_options.keysPerRun * m_options.runs);
+    Samples heard[2];
+    done = alternate(
+        { QStringLiteral("type"), QStringLiteral("editor"), line, keys,
+            QStringLiteral("accessible") },
+        { QStringLiteral("type"), QStringLiteral("editor"), line, keys }, 300s,
+        [&](bool on, const ChildReport &report) { heard[on].add(report.numbers("key_ms")); },
+        error);
+    if (done)
+        m_table.addAbsolute(
+            accessible, heard[1].median(), heard[0].median(), Unit::Milliseconds, typingLimitMs);
+    else
+        m_table.addFailure(accessible, error);
+
     const QString opening
         = QStringLiteral("One line of %1: open to ready (vs %1 of short lines)").arg(label);
     Samples open[2];

@@ -50,7 +50,9 @@ const char method[] = R"(## How it is measured
   the repaint. The baseline column is Qt's widget; the target is absolute.
 - The single long line (10 MB of prose without a break) is measured in the editor alone,
   against the same figure for the 10 MB file of short lines where there is one: key press
-  as for typing (target absolute), open to ready, and the save. The processor time while
+  as for typing (target absolute), the same with accessibility switched on through Qt's
+  platform integration (as a screen reader asks for it; the baseline is the key without),
+  open to ready, and the save. The processor time while
   idle is the process's own CPU time over 10 s of its event loop with the caret in the
   middle of the line, blinking (the edit area's paints are counted to show it did).
   `QPlainTextEdit` alone with the same line is shown for comparison, stopped after 150 s.

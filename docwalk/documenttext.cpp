@@ -30,8 +30,8 @@ bool piecesFit(const QTextDocumentPrivate &d, const QString &storage, qint64 cha
     return check.holds(characterCount);
 }
 
-void visitStoredRuns(
-    const QTextDocumentPrivate *d, const QString &storage, const DocumentText::Visit &visit)
+void visitStoredRuns(const QTextDocumentPrivate *d, const QString &storage,
+    DocumentText::IsDivision isDivision, const DocumentText::Visit &visit)
 {
     qsizetype left = d->length() - 1;
     qsizetype runStart = 0;
@@ -46,7 +46,7 @@ void visitStoredRuns(
         if (size == 1 && storage[piece->stringPosition] == QChar::ParagraphSeparator
             && piece->format != plainFormat) {
             if (piece->format != divisionFormat) {
-                if (!DocumentText::isDivision(d->formatCollection()->charFormat(piece->format))) {
+                if (!isDivision(d->formatCollection()->charFormat(piece->format))) {
                     plainFormat = piece->format;
                 } else {
                     divisionFormat = piece->format;
@@ -75,25 +75,15 @@ void visitStoredRuns(
 
 } // namespace
 
-QTextCharFormat DocumentText::divisionFormat()
+void DocumentText::forEachRun(
+    const QTextDocument &document, IsDivision isDivision, const Visit &visit)
 {
-    QTextCharFormat format;
-    format.setObjectType(divisionObjectType);
-    return format;
+    if (!forEachStoredRun(document, isDivision, visit))
+        forEachBlock(document, isDivision, visit);
 }
 
-bool DocumentText::continuesPrevious(const QTextBlock &block)
-{
-    return block.position() > 0 && isDivision(block.charFormat());
-}
-
-void DocumentText::forEachRun(const QTextDocument &document, const Visit &visit)
-{
-    if (!forEachStoredRun(document, visit))
-        forEachBlock(document, visit);
-}
-
-bool DocumentText::forEachStoredRun(const QTextDocument &document, const Visit &visit)
+bool DocumentText::forEachStoredRun(
+    const QTextDocument &document, IsDivision isDivision, const Visit &visit)
 {
     if (!runsOnQtItWasBuiltWith())
         return false;
@@ -101,15 +91,16 @@ bool DocumentText::forEachStoredRun(const QTextDocument &document, const Visit &
     const QString storage = d->buffer();
     if (!piecesFit(*d, storage, document.characterCount()))
         return false;
-    visitStoredRuns(d, storage, visit);
+    visitStoredRuns(d, storage, isDivision, visit);
     return true;
 }
 
-void DocumentText::forEachBlock(const QTextDocument &document, const Visit &visit)
+void DocumentText::forEachBlock(
+    const QTextDocument &document, IsDivision isDivision, const Visit &visit)
 {
     static const QChar separator = QChar::ParagraphSeparator;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        if (block != document.begin() && !continuesPrevious(block))
+        if (block != document.begin() && !isDivision(block.charFormat()))
             visit(QStringView(&separator, 1));
         const QString text = block.text();
         if (!text.isEmpty())

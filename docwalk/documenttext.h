@@ -8,40 +8,32 @@
 
 #include <functional>
 
-class QTextBlock;
 class QTextDocument;
 
 // Hands out a document's characters in order. A break between blocks comes as U+2029; the end
-// of the last block is left out, and so is every division of a long line. The visitor must not
+// of the last block is left out, and so is every break isDivision tells. The visitor must not
 // change the document: the runs are views of the document's storage, and the walk keeps its
 // place in the document between runs.
 class DocumentText
 {
 public:
-    // A division: a block break that the edit area put into a long line to keep every block
-    // short enough to lay out at once, which is no break of the text. It is marked in the
-    // break's own character format, as an object type: Qt's insertion routes clear the object
-    // type of the format they take from the text before the cursor, so the mark never passes
-    // to typed or pasted text or to a break the user makes, and deleting the break deletes it.
-    static QTextCharFormat divisionFormat();
-    static bool isDivision(const QTextCharFormat &format)
-    {
-        return format.objectType() == divisionObjectType;
-    }
-    // Whether the break before block is a division (false for the first block).
-    static bool continuesPrevious(const QTextBlock &block);
-
+    // Whether a block break, by its own character format, is a division of a long line that
+    // the walk leaves out (see the edit area's long lines).
+    using IsDivision = bool (*)(const QTextCharFormat &breakFormat);
     using Visit = std::function<void(QStringView run)>;
 
     // From the document's own storage where that checks out, otherwise block by block.
-    static void forEachRun(const QTextDocument &document, const Visit &visit);
+    static void forEachRun(
+        const QTextDocument &document, IsDivision isDivision, const Visit &visit);
 
     // Nothing copied: saving a large document costs no second copy of its text and no search
     // per line. Visits nothing and returns false unless the program runs on the Qt it was built
     // with and the storage's pieces pass RunCheck.
-    static bool forEachStoredRun(const QTextDocument &document, const Visit &visit);
+    static bool forEachStoredRun(
+        const QTextDocument &document, IsDivision isDivision, const Visit &visit);
     // Through Qt's public API, a copy of each block at a time.
-    static void forEachBlock(const QTextDocument &document, const Visit &visit);
+    static void forEachBlock(
+        const QTextDocument &document, IsDivision isDivision, const Visit &visit);
 
     // Whether the pieces a walk over Qt's private storage found can be read: each lies inside
     // the storage, together they hold as many characters as the document reports through the
@@ -64,7 +56,4 @@ public:
         qint64 m_end = 0;
         bool m_inside = true;
     };
-
-private:
-    static constexpr int divisionObjectType = QTextFormat::UserObject + 0x2029;
 };

@@ -3,10 +3,6 @@
 
 #pragma once
 
-#include <QByteArray>
-
-class QMimeData;
-
 // Keeps what the program put on the desktop's clipboard available after the program
 // has ended. A small keeper process takes the clipboard over and serves it until
 // another program takes it; a clipboard manager that runs takes it from the keeper. On
@@ -18,9 +14,4 @@ public:
     // Hands the clipboard's content to a keeper when this program owns it. Returns at
     // once: the keeper is not waited for.
     static void handOverIfOwned();
-
-    // The keeper's wire format, shared by both sides: for every format its name, a line
-    // break, its size in bytes in decimal, a line break and the bytes.
-    static QByteArray serialize(const QMimeData &data);
-    static void deserialize(const QByteArray &bytes, QMimeData &data);
 };

@@ -6,9 +6,14 @@
 #include "tapplication.h"
 #include "tmainmenu.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QScreen>
 #include <QScrollArea>
+#include <QTimer>
+
+#include <utility>
 
 TForm::TForm(TApplication *owner)
     : QMainWindow(nullptr)
@@ -98,7 +103,38 @@ bool TForm::event(QEvent *event)
     const bool handled = QMainWindow::event(event);
     if (event->type() == QEvent::Move || event->type() == QEvent::Resize)
         settleFrame();
+    if (event->type() == QEvent::WindowUnblocked) {
+        m_afterModal = true;
+        QTimer::singleShot(0, this, &TForm::takeBackActivation);
+    }
+    const bool mayBeBack
+        = event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowUnblocked;
+    if (mayBeBack && isActiveWindow() && std::exchange(m_afterModal, false))
+        QTimer::singleShot(0, this, &TForm::announceFocus);
     return handled;
+}
+
+// After a modal window closes, Qt does not always learn that the form is active again (the
+// window manager gave it the keyboard, Qt's record stays empty): the form asks for the
+// activation, and announces the focused control at once, as the activation may not come.
+void TForm::takeBackActivation()
+{
+    if (!isVisible() || QApplication::activeWindow() || QGuiApplication::modalWindow())
+        return;
+    activateWindow();
+    announceFocus();
+}
+
+// Qt sends assistive technology no focus event when a modal window gives the focus back, so a
+// screen reader would not know where the caret is: the control with the focus is announced
+// once Qt has done with the activation.
+void TForm::announceFocus()
+{
+    QWidget *focused = focusWidget();
+    if (!QAccessible::isActive() || !focused || QGuiApplication::modalWindow())
+        return;
+    QAccessibleEvent focus(focused, QAccessible::Focus);
+    QAccessible::updateAccessibility(&focus);
 }
 
 void TForm::closeEvent(QCloseEvent *event)

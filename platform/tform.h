@@ -45,9 +45,13 @@ protected:
 private:
     void placeOuterFrame();
     void settleFrame();
+    void takeBackActivation();
+    void announceFocus();
 
     QScrollArea *m_scroll;
     QWidget *m_client;
     QRect m_designedBounds;
     bool m_frameSettled = false;
+    // A modal window blocked the form since it was last activated.
+    bool m_afterModal = false;
 };

@@ -3,9 +3,9 @@
 
 #include "tricheditstrings.h"
 
+#include "divisionmark.h"
 #include "documenttext.h"
 #include "linedivision.h"
-#include "lineflowlayout.h"
 #include "textfilereader.h"
 #include "textfilewriter.h"
 #include "trichedit.h"
@@ -49,9 +49,6 @@ void TRichEditStrings::LoadFromFile(const QString &fileName)
         LineDivision::Appender appender(cursor);
         TextFileReader::read(fileName, [&](QStringView piece) { appender.append(piece); });
     }
-    // Laid out once, when complete: a layout present while the text arrives lays a long
-    // line out again for every piece.
-    incoming->setDocumentLayout(new LineFlowLayout(incoming.get()));
     incoming->setUndoRedoEnabled(true);
     incoming->setModified(false);
 
@@ -71,6 +68,6 @@ void TRichEditStrings::SaveToFile(const QString &fileName) const
     const BusyCursor busy;
     const QTextDocument *document = m_edit->document();
     TextFileWriter::write(fileName, [document](const TextFileWriter::Emit &send) {
-        DocumentText::forEachRun(*document, send);
+        DocumentText::forEachRun(*document, DivisionMark::isMarked, send);
     });
 }

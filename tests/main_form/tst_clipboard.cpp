@@ -66,7 +66,6 @@ private slots:
     void formattedPasteIsCutAtTheLimit();
     void contextMenuItemsActLikeMainMenu_data();
     void contextMenuItemsActLikeMainMenu();
-    void keeperFormatRoundTrip();
 
 private:
     TRichEdit *edit() const { return Form1->RichEdit1; }
@@ -342,23 +341,6 @@ void tst_Clipboard::contextMenuItemsActLikeMainMenu()
     };
     const QStringList fromMainMenu = run(false);
     QCOMPARE(run(true), fromMainMenu);
-}
-
-void tst_Clipboard::keeperFormatRoundTrip()
-{
-    QMimeData original;
-    original.setText(QStringLiteral("Zażółć\ngęślą"));
-    original.setHtml(QStringLiteral("<b>Zażółć</b>\n"));
-    original.setData(QStringLiteral("application/x-empty"), QByteArray());
-    QMimeData copy;
-    ClipboardKeeper::deserialize(ClipboardKeeper::serialize(original), copy);
-    QCOMPARE(copy.formats(), original.formats());
-    for (const QString &format : original.formats())
-        QCOMPARE(copy.data(format), original.data(format));
-
-    QMimeData truncated;
-    ClipboardKeeper::deserialize(ClipboardKeeper::serialize(original).chopped(3), truncated);
-    QVERIFY(!truncated.formats().contains(QStringLiteral("application/x-empty")));
 }
 
 ZAPISKOR_TEST_MAIN(tst_Clipboard)

@@ -4,11 +4,11 @@
 #include "fileio.h"
 #include "hookguard.h"
 #include "keyboard.h"
-#include "linedivision.h"
 #include "modalspy.h"
 #include "tapplication.h"
 #include "testfiles.h"
 #include "testmain.h"
+#include "textoffsets.h"
 #include "tform1.h"
 #include "tmenuitem.h"
 #include "topendialog.h"
@@ -40,7 +40,7 @@ namespace {
 // The lines as the user sees them, a long line whole.
 QStringList blockTexts(const QTextDocument *document)
 {
-    return LineDivision::text(*document).split(u'\n');
+    return TextOffsets::text(*document, 0, document->characterCount() - 1).split(u'\n');
 }
 
 // Short lines of ASCII filling exactly size bytes.

@@ -11,23 +11,29 @@
 class QTextBlock;
 class QTextCursor;
 class QTextDocument;
-class TRichEdit;
+class LongLineEdit;
 
 // What assistive technology sees of the edit area: its text, caret, selection and changes
 // in the offsets of the text the user knows (see TextOffsets), so that a divided long line
 // reads, counts and moves as the one line it is. Qt's own interface for a plain text edit
 // would report every division as a line break.
-class TRichEditAccessible : public QAccessibleWidget,
-                            public QAccessibleTextInterface,
-                            public QAccessibleEditableTextInterface
+class LongLineEditAccessible : public QAccessibleWidget,
+                               public QAccessibleTextInterface,
+                               public QAccessibleEditableTextInterface
 {
 public:
-    explicit TRichEditAccessible(TRichEdit *edit);
+    explicit LongLineEditAccessible(LongLineEdit *edit);
 
     // Makes every edit area get this interface and its events these offsets; called by each
     // edit area once constructed, as the interface Qt may have made for it while its base
     // class was being constructed is Qt's own.
-    static void install(TRichEdit *edit);
+    static void install(LongLineEdit *edit);
+    // A removal is measured against the length of the text before it: after a document is
+    // replaced, that of the new one.
+    static void documentTaken(LongLineEdit *edit);
+    // Keeps the text around the caret and the selection before an edit the user makes, so
+    // that what the edit removes is reported as the characters it was: Qt reports blanks.
+    static void aboutToEdit(LongLineEdit *edit);
 
     QString text(QAccessible::Text type) const override;
     void setText(QAccessible::Text type, const QString &text) override;
@@ -59,7 +65,7 @@ public:
     void replaceText(int startOffset, int endOffset, const QString &text) override;
 
 private:
-    TRichEdit *edit() const;
+    LongLineEdit *edit() const;
     const QTextDocument &document() const;
     int positionOf(int offset) const;
     int offsetOf(int position) const;
@@ -76,9 +82,14 @@ private:
     // that only adds or removes divisions.
     std::unique_ptr<QAccessibleEvent> translated(QAccessibleEvent *event);
     std::unique_ptr<QAccessibleEvent> translatedChange(QAccessibleEvent *event);
+    QString removedText(int offset, int length);
     static void sendUpdate(QAccessibleEvent *event);
     static void passOn(QAccessibleEvent *event);
 
     // Characters after the last change; a removal's length follows from it.
     int m_length = 0;
+    // The text from the offset m_beforeOffset on, as it was before the user's last edit,
+    // until a change has used it.
+    int m_beforeOffset = -1;
+    QString m_before;
 };

@@ -5,13 +5,15 @@
 
 #include <QString>
 #include <QStringView>
+#include <QTextBoundaryFinder>
 #include <QTextCursor>
 
+class QTextBlock;
 class QTextDocument;
 
 // Keeps every block of a document short. Qt lays a block out as a whole, so a line of
 // megabytes would cost seconds for every key and every blink of the caret. A long line is
-// therefore held as several blocks joined by divisions (see DocumentText::divisionFormat),
+// therefore held as several blocks joined by divisions (see DivisionMark::format),
 // which the text, the save, the clipboard and the text limit do not count as breaks.
 class LineDivision
 {
@@ -56,10 +58,12 @@ public:
     static int nextWord(const QTextDocument &document, int position);
     static int previousWord(const QTextDocument &document, int position);
 
+    // Whether a boundary of the type (a word's end or start, a place a row may break) falls
+    // at the division before block, as in the line's own text.
+    static bool breaksAt(const QTextBlock &block, QTextBoundaryFinder::BoundaryType type);
+
     // Divisions between the positions from and to.
     static qsizetype divisionsBetween(const QTextDocument &document, int from, int to);
     // Removes every division: for a scratch copy of a selection.
     static void joinAll(QTextDocument &document);
-    // The document's text with line breaks as LF.
-    static QString text(const QTextDocument &document);
 };

@@ -9,7 +9,8 @@ class QTextDocument;
 
 // Offsets into a document's text as the user knows it: a division of a long line (see
 // LineDivision) is no character, every other block break is one. Positions are the
-// document's own, in which a division takes a place like any break.
+// document's own, in which a division takes a place like any break. Mapping an offset or
+// a position costs no walk over the document (see DivisionIndex).
 class TextOffsets
 {
 public:

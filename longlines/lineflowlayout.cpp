@@ -3,7 +3,8 @@
 
 #include "lineflowlayout.h"
 
-#include "documenttext.h"
+#include "divisionmark.h"
+#include "linedivision.h"
 
 #include <QFontMetrics>
 #include <QTextBlock>
@@ -23,21 +24,6 @@ constexpr qreal noStart = -1;
 // The block before was not laid out when this one was.
 constexpr qreal unknownStart = -2;
 
-// How a piece was laid out, to tell its own layout from one Qt made in its place and to
-// notice when the piece before it now ends elsewhere.
-class FlowRecord : public QTextBlockUserData
-{
-public:
-    qreal start = noStart;
-    qreal firstX = 0;
-    int lines = 0;
-};
-
-FlowRecord *recordOf(const QTextBlock &block)
-{
-    return dynamic_cast<FlowRecord *>(block.userData());
-}
-
 QTextLine lastLine(const QTextBlock &block)
 {
     const QTextLayout *layout = block.layout();
@@ -51,18 +37,6 @@ qreal endOf(const QTextBlock &block, qreal margin)
     return line.x() - margin + line.horizontalAdvance();
 }
 
-// Whether a row may break at the division before block. A piece is cut inside a run
-// without any such place only where the run is longer than a row, and in one block that
-// run would be broken anywhere.
-bool breaksAtDivision(const QTextBlock &block)
-{
-    constexpr int around = 16;
-    const QString before = block.previous().text().right(around);
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Line, before + block.text().left(around));
-    finder.setPosition(before.size());
-    return finder.isAtBoundary();
-}
-
 // Whether the first line, laid out in the room left on the row before, holds what one
 // block would have put there: it ends where a row may break, or holds the whole block.
 bool flowsOn(const QTextBlock &block, const QTextLine &line)
@@ -72,7 +46,7 @@ bool flowsOn(const QTextBlock &block, const QTextLine &line)
     // Qt puts a character on a line even where it does not fit.
     if (length <= 0 || line.naturalTextWidth() > line.width())
         return false;
-    if (length >= text.size() || !breaksAtDivision(block))
+    if (length >= text.size() || !LineDivision::breaksAt(block, QTextBoundaryFinder::Line))
         return true;
     QTextBoundaryFinder finder(QTextBoundaryFinder::Line, text);
     finder.setPosition(length);
@@ -99,9 +73,43 @@ void appendFormats(
 
 } // namespace
 
+// How a piece was laid out, to tell its own layout from one Qt made in its place and to
+// notice when the piece before it now ends elsewhere.
+class LineFlowLayout::FlowRecord : public QTextBlockUserData
+{
+public:
+    qreal start = noStart;
+    qreal firstX = 0;
+    int lines = 0;
+};
+
 LineFlowLayout::LineFlowLayout(QTextDocument *document)
     : QPlainTextDocumentLayout(document)
 { }
+
+LineFlowLayout::~LineFlowLayout() = default;
+
+// The block's one user-data slot holds the record where it was free; where another owner's
+// data is there, that stays, and the record is kept here under it.
+LineFlowLayout::FlowRecord *LineFlowLayout::recordOf(const QTextBlock &block) const
+{
+    QTextBlockUserData *data = block.userData();
+    if (auto *own = dynamic_cast<FlowRecord *>(data))
+        return own;
+    const auto kept = m_recordsBesideData.find(data);
+    return data && kept != m_recordsBesideData.end() ? kept->second.get() : nullptr;
+}
+
+LineFlowLayout::FlowRecord *LineFlowLayout::recordFor(QTextBlock block)
+{
+    if (!block.userData())
+        block.setUserData(new FlowRecord);
+    if (FlowRecord *record = recordOf(block))
+        return record;
+    auto &kept = m_recordsBesideData[block.userData()];
+    kept = std::make_unique<FlowRecord>();
+    return kept.get();
+}
 
 bool LineFlowLayout::sharesRow(const QTextBlock &block)
 {
@@ -141,8 +149,8 @@ void LineFlowLayout::documentChanged(int from, int charsRemoved, int charsAdded)
 void LineFlowLayout::relayOutWordBefore(const QTextBlock &changed)
 {
     const QTextBlock previous = changed.previous();
-    if (!DocumentText::continuesPrevious(changed) || previous.layout()->lineCount() == 0
-        || breaksAtDivision(changed))
+    if (!DivisionMark::isDivisionBefore(changed) || previous.layout()->lineCount() == 0
+        || LineDivision::breaksAt(changed, QTextBoundaryFinder::Line))
         return;
     layOut(previous, 0);
     emit updateBlock(previous);
@@ -156,14 +164,14 @@ void LineFlowLayout::relayOutPiecesAfter(const QTextBlock &changed)
     int ahead = lookAhead;
     for (QTextBlock block = changed.next(); block.isValid() && ahead > 0;
          block = block.next(), --ahead) {
-        if (!DocumentText::continuesPrevious(block) || block.layout()->lineCount() == 0
+        if (!DivisionMark::isDivisionBefore(block) || block.layout()->lineCount() == 0
             || isCurrent(block))
             break;
         layOut(block, 0);
         relaid = true;
     }
     if (relaid)
-        emit update(QRectF(0., -document()->documentMargin(), 1000000000., 1000000000.));
+        requestUpdate();
 }
 
 // What Qt does for an edit within one block, the block laid out by this class.
@@ -174,7 +182,7 @@ void LineFlowLayout::relayOutAlone(const QTextBlock &block)
     if (blockBoundingRect(block).height() == before)
         emit updateBlock(block);
     else
-        emit update(QRectF(0., -document()->documentMargin(), 1000000000., 1000000000.));
+        requestUpdate();
 }
 
 bool LineFlowLayout::isOwnLayout(const QTextBlock &block) const
@@ -183,7 +191,7 @@ bool LineFlowLayout::isOwnLayout(const QTextBlock &block) const
     if (!layout || layout->lineCount() == 0)
         return false;
     // Such a block Qt lays out as this class does.
-    if (!DocumentText::continuesPrevious(block) && !DocumentText::continuesPrevious(block.next()))
+    if (!DivisionMark::isDivisionBefore(block) && !DivisionMark::isDivisionBefore(block.next()))
         return true;
     const FlowRecord *record = recordOf(block);
     return record && record->firstX == layout->lineAt(0).x()
@@ -194,7 +202,7 @@ bool LineFlowLayout::isCurrent(const QTextBlock &block) const
 {
     if (!isOwnLayout(block))
         return false;
-    if (!DocumentText::continuesPrevious(block))
+    if (!DivisionMark::isDivisionBefore(block))
         return true;
     const FlowRecord *record = recordOf(block);
     const QTextBlock previous = block.previous();
@@ -211,7 +219,7 @@ void LineFlowLayout::layOut(const QTextBlock &block, int depth)
 {
     qreal start = noStart;
     qreal rowHeight = 0;
-    if (DocumentText::continuesPrevious(block)) {
+    if (DivisionMark::isDivisionBefore(block)) {
         const QTextBlock previous = block.previous();
         if (!isCurrent(previous) && depth < lookBack)
             layOut(previous, depth + 1);
@@ -256,12 +264,8 @@ void LineFlowLayout::layOutLines(const QTextBlock &block, qreal start, qreal row
 
     QTextBlock counted = block;
     counted.setLineCount(block.isVisible() ? layout->lineCount() : 0);
-    if (DocumentText::continuesPrevious(block) || DocumentText::continuesPrevious(block.next())) {
-        FlowRecord *record = recordOf(block);
-        if (!record) {
-            record = new FlowRecord;
-            counted.setUserData(record);
-        }
+    if (DivisionMark::isDivisionBefore(block) || DivisionMark::isDivisionBefore(block.next())) {
+        FlowRecord *record = recordFor(block);
         record->start = start;
         record->firstX = layout->lineAt(0).x();
         record->lines = layout->lineCount();
@@ -281,7 +285,8 @@ void LineFlowLayout::keepRunningWordTogether(
     const QTextBlock next = block.next();
     const QString text = block.text();
     if (line.textStart() + line.textLength() < text.size() || !next.isValid()
-        || !DocumentText::continuesPrevious(next) || breaksAtDivision(next) || !mayShareRow(next))
+        || !DivisionMark::isDivisionBefore(next)
+        || LineDivision::breaksAt(next, QTextBoundaryFinder::Line) || !mayShareRow(next))
         return;
     const QString own = text.mid(line.textStart());
     QTextLayout row(own + next.text(), document()->defaultFont(), paintDevice());

@@ -6,9 +6,9 @@
 // takes it, then ends: on X11 as a Qt program, on Wayland through the compositor's
 // data-control protocol.
 
-#include "clipboardkeeper.h"
 #include "datacontrolclipboard.h"
 #include "keeperroute.h"
+#include "keeperwire.h"
 #include "waylandformats.h"
 
 #include <QClipboard>
@@ -49,7 +49,7 @@ int holdX11Clipboard(int argc, char **argv, QMimeData *data)
 int main(int argc, char **argv)
 {
     auto *data = new QMimeData;
-    ClipboardKeeper::deserialize(standardInput(), *data);
+    KeeperWire::deserialize(standardInput(), *data);
     if (data->formats().isEmpty()) {
         delete data;
         return 0;

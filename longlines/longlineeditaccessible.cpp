@@ -1,12 +1,12 @@
 // SPDX-FileCopyrightText: 2026 Zespół Zapiskora
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "tricheditaccessible.h"
+#include "longlineeditaccessible.h"
 
-#include "documenttext.h"
+#include "divisionmark.h"
 #include "lineflowlayout.h"
+#include "longlineedit.h"
 #include "textoffsets.h"
-#include "trichedit.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
@@ -17,19 +17,14 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
-// Where events go when no other handler was installed before ours.
-#include <private/qguiapplication_p.h>
-#include <qpa/qplatformaccessibility.h>
-#include <qpa/qplatformintegration.h>
-
 namespace {
 
 QAccessible::UpdateHandler previousHandler = nullptr;
 
 QAccessibleInterface *createInterface(const QString &className, QObject *object)
 {
-    if (className == QLatin1String(TRichEdit::staticMetaObject.className()))
-        return new TRichEditAccessible(static_cast<TRichEdit *>(object));
+    if (className == QLatin1String(LongLineEdit::staticMetaObject.className()))
+        return new LongLineEditAccessible(static_cast<LongLineEdit *>(object));
     return nullptr;
 }
 
@@ -42,54 +37,78 @@ bool carriesOffsets(QAccessible::Event type)
 
 } // namespace
 
-TRichEditAccessible::TRichEditAccessible(TRichEdit *edit)
+LongLineEditAccessible::LongLineEditAccessible(LongLineEdit *edit)
     : QAccessibleWidget(edit, QAccessible::EditableText)
     , m_length(TextOffsets::length(*edit->document()))
 { }
 
-void TRichEditAccessible::install(TRichEdit *edit)
+void LongLineEditAccessible::install(LongLineEdit *edit)
 {
     static const bool installed = [] {
         QAccessible::installFactory(&createInterface);
-        previousHandler = QAccessible::installUpdateHandler(&TRichEditAccessible::sendUpdate);
+        previousHandler = QAccessible::installUpdateHandler(&LongLineEditAccessible::sendUpdate);
         return true;
     }();
     Q_UNUSED(installed);
     if (!QAccessible::isActive())
         return;
     QAccessibleInterface *made = QAccessible::queryAccessibleInterface(edit);
-    if (made && !dynamic_cast<TRichEditAccessible *>(made))
+    if (made && !dynamic_cast<LongLineEditAccessible *>(made))
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
 }
 
-TRichEdit *TRichEditAccessible::edit() const
+void LongLineEditAccessible::documentTaken(LongLineEdit *edit)
 {
-    return static_cast<TRichEdit *>(widget());
+    if (!QAccessible::isActive())
+        return;
+    if (auto *own
+        = dynamic_cast<LongLineEditAccessible *>(QAccessible::queryAccessibleInterface(edit)))
+        own->m_length = own->characterCount();
 }
 
-const QTextDocument &TRichEditAccessible::document() const
+void LongLineEditAccessible::aboutToEdit(LongLineEdit *edit)
+{
+    if (!QAccessible::isActive())
+        return;
+    auto *own = dynamic_cast<LongLineEditAccessible *>(QAccessible::queryAccessibleInterface(edit));
+    if (!own)
+        return;
+    // More than a key removes beside a selection: a character, a cluster, a word.
+    constexpr int around = 1024;
+    const QTextCursor cursor = edit->textCursor();
+    own->m_beforeOffset = qMax(0, own->offsetOf(cursor.selectionStart()) - around);
+    own->m_before = own->text(own->m_beforeOffset, own->offsetOf(cursor.selectionEnd()) + around);
+    own->m_length = own->characterCount();
+}
+
+LongLineEdit *LongLineEditAccessible::edit() const
+{
+    return static_cast<LongLineEdit *>(widget());
+}
+
+const QTextDocument &LongLineEditAccessible::document() const
 {
     return *edit()->document();
 }
 
-int TRichEditAccessible::positionOf(int offset) const
+int LongLineEditAccessible::positionOf(int offset) const
 {
     return TextOffsets::positionOf(document(), offset);
 }
 
-int TRichEditAccessible::offsetOf(int position) const
+int LongLineEditAccessible::offsetOf(int position) const
 {
     return TextOffsets::offsetOf(document(), position);
 }
 
-QString TRichEditAccessible::text(QAccessible::Text type) const
+QString LongLineEditAccessible::text(QAccessible::Text type) const
 {
     if (type == QAccessible::Value)
         return edit()->plainText();
     return QAccessibleWidget::text(type);
 }
 
-void TRichEditAccessible::setText(QAccessible::Text type, const QString &text)
+void LongLineEditAccessible::setText(QAccessible::Text type, const QString &text)
 {
     if (type != QAccessible::Value) {
         QAccessibleWidget::setText(type, text);
@@ -98,7 +117,7 @@ void TRichEditAccessible::setText(QAccessible::Text type, const QString &text)
     replaceText(0, characterCount(), text);
 }
 
-QAccessible::State TRichEditAccessible::state() const
+QAccessible::State LongLineEditAccessible::state() const
 {
     QAccessible::State state = QAccessibleWidget::state();
     state.selectableText = true;
@@ -110,7 +129,7 @@ QAccessible::State TRichEditAccessible::state() const
     return state;
 }
 
-void *TRichEditAccessible::interface_cast(QAccessible::InterfaceType type)
+void *LongLineEditAccessible::interface_cast(QAccessible::InterfaceType type)
 {
     if (type == QAccessible::TextInterface)
         return static_cast<QAccessibleTextInterface *>(this);
@@ -119,7 +138,7 @@ void *TRichEditAccessible::interface_cast(QAccessible::InterfaceType type)
     return QAccessibleWidget::interface_cast(type);
 }
 
-void TRichEditAccessible::selection(int selectionIndex, int *startOffset, int *endOffset) const
+void LongLineEditAccessible::selection(int selectionIndex, int *startOffset, int *endOffset) const
 {
     *startOffset = *endOffset = 0;
     const QTextCursor cursor = edit()->textCursor();
@@ -129,17 +148,17 @@ void TRichEditAccessible::selection(int selectionIndex, int *startOffset, int *e
     *endOffset = offsetOf(cursor.selectionEnd());
 }
 
-int TRichEditAccessible::selectionCount() const
+int LongLineEditAccessible::selectionCount() const
 {
     return edit()->textCursor().hasSelection() ? 1 : 0;
 }
 
-void TRichEditAccessible::addSelection(int startOffset, int endOffset)
+void LongLineEditAccessible::addSelection(int startOffset, int endOffset)
 {
     setSelection(0, startOffset, endOffset);
 }
 
-void TRichEditAccessible::removeSelection(int selectionIndex)
+void LongLineEditAccessible::removeSelection(int selectionIndex)
 {
     if (selectionIndex != 0)
         return;
@@ -148,7 +167,7 @@ void TRichEditAccessible::removeSelection(int selectionIndex)
     edit()->setTextCursor(cursor);
 }
 
-void TRichEditAccessible::setSelection(int selectionIndex, int startOffset, int endOffset)
+void LongLineEditAccessible::setSelection(int selectionIndex, int startOffset, int endOffset)
 {
     if (selectionIndex != 0)
         return;
@@ -158,29 +177,30 @@ void TRichEditAccessible::setSelection(int selectionIndex, int startOffset, int 
     edit()->setTextCursor(cursor);
 }
 
-int TRichEditAccessible::cursorPosition() const
+int LongLineEditAccessible::cursorPosition() const
 {
     return offsetOf(edit()->textCursor().position());
 }
 
-void TRichEditAccessible::setCursorPosition(int position)
+void LongLineEditAccessible::setCursorPosition(int position)
 {
     QTextCursor cursor = edit()->textCursor();
     cursor.setPosition(positionOf(position));
     edit()->setTextCursor(cursor);
 }
 
-QString TRichEditAccessible::text(int startOffset, int endOffset) const
+QString LongLineEditAccessible::text(int startOffset, int endOffset) const
 {
     return TextOffsets::text(document(), positionOf(startOffset), positionOf(endOffset));
 }
 
-int TRichEditAccessible::characterCount() const
+int LongLineEditAccessible::characterCount() const
 {
     return TextOffsets::length(document());
 }
 
-QString TRichEditAccessible::textOf(QPair<int, int> range, int *startOffset, int *endOffset) const
+QString LongLineEditAccessible::textOf(
+    QPair<int, int> range, int *startOffset, int *endOffset) const
 {
     *startOffset = range.first;
     *endOffset = range.second;
@@ -189,27 +209,27 @@ QString TRichEditAccessible::textOf(QPair<int, int> range, int *startOffset, int
 
 // Before and after as Qt's text widgets find them: the piece that holds the character just
 // before the piece at offset, and the piece that starts where it ends.
-QString TRichEditAccessible::textBeforeOffset(
+QString LongLineEditAccessible::textBeforeOffset(
     int offset, QAccessible::TextBoundaryType boundaryType, int *startOffset, int *endOffset) const
 {
     const int start = boundaries(offset, boundaryType).first;
     return textOf(boundaries(start - 1, boundaryType), startOffset, endOffset);
 }
 
-QString TRichEditAccessible::textAfterOffset(
+QString LongLineEditAccessible::textAfterOffset(
     int offset, QAccessible::TextBoundaryType boundaryType, int *startOffset, int *endOffset) const
 {
     const int end = boundaries(offset, boundaryType).second;
     return textOf(boundaries(end, boundaryType), startOffset, endOffset);
 }
 
-QString TRichEditAccessible::textAtOffset(
+QString LongLineEditAccessible::textAtOffset(
     int offset, QAccessible::TextBoundaryType boundaryType, int *startOffset, int *endOffset) const
 {
     return textOf(boundaries(offset, boundaryType), startOffset, endOffset);
 }
 
-QPair<int, int> TRichEditAccessible::boundaries(
+QPair<int, int> LongLineEditAccessible::boundaries(
     int offset, QAccessible::TextBoundaryType type) const
 {
     offset = qBound(0, offset, characterCount());
@@ -224,7 +244,7 @@ QPair<int, int> TRichEditAccessible::boundaries(
 }
 
 // Whether block's first line is on the row of the block before, once block is laid out.
-bool TRichEditAccessible::sharesRow(const QTextBlock &block) const
+bool LongLineEditAccessible::sharesRow(const QTextBlock &block) const
 {
     if (!block.isValid())
         return false;
@@ -234,12 +254,12 @@ bool TRichEditAccessible::sharesRow(const QTextBlock &block) const
 
 // A row on screen, which may run across divisions: the layout puts the first row of a piece
 // on the last row of the piece before.
-QPair<int, int> TRichEditAccessible::lineBoundaries(int offset) const
+QPair<int, int> LongLineEditAccessible::lineBoundaries(int offset) const
 {
     QTextCursor cursor(edit()->document());
     cursor.setPosition(positionOf(offset));
     const QTextBlock next = cursor.block().next();
-    if (cursor.atBlockEnd() && DocumentText::continuesPrevious(next) && !sharesRow(next))
+    if (cursor.atBlockEnd() && DivisionMark::isDivisionBefore(next) && !sharesRow(next))
         cursor.setPosition(next.position());
 
     QTextCursor start = cursor;
@@ -260,15 +280,15 @@ QPair<int, int> TRichEditAccessible::lineBoundaries(int offset) const
 
 // Characters, words, sentences and paragraphs stay inside a line: Qt finds them in a copy
 // of the whole line, as one block.
-QPair<int, int> TRichEditAccessible::lineBoundaries(
+QPair<int, int> LongLineEditAccessible::lineBoundaries(
     int offset, QAccessible::TextBoundaryType type) const
 {
     const QTextBlock block = document().findBlock(positionOf(offset));
     QTextBlock first = block;
-    while (DocumentText::continuesPrevious(first))
+    while (DivisionMark::isDivisionBefore(first))
         first = first.previous();
     QTextBlock last = block;
-    while (DocumentText::continuesPrevious(last.next()))
+    while (DivisionMark::isDivisionBefore(last.next()))
         last = last.next();
     const int lineStart = first.position();
     const int lineOffset = offsetOf(lineStart);
@@ -286,14 +306,14 @@ QPair<int, int> TRichEditAccessible::lineBoundaries(
     return { range.first + lineOffset, range.second + lineOffset };
 }
 
-QRect TRichEditAccessible::characterRect(int offset) const
+QRect LongLineEditAccessible::characterRect(int offset) const
 {
     const QString character = text(offset, offset + 1);
     if (character.isEmpty())
         return {};
     QTextCursor cursor(edit()->document());
     cursor.setPosition(positionOf(offset));
-    if (cursor.atBlockEnd() && DocumentText::continuesPrevious(cursor.block().next()))
+    if (cursor.atBlockEnd() && DivisionMark::isDivisionBefore(cursor.block().next()))
         cursor.setPosition(cursor.block().next().position());
     QTextCursor after = cursor;
     after.movePosition(QTextCursor::NextCharacter);
@@ -305,7 +325,7 @@ QRect TRichEditAccessible::characterRect(int offset) const
 
 // The character under point: the edit area's hit test, which knows shared rows, gives the
 // nearer edge of a character.
-int TRichEditAccessible::offsetAtPoint(const QPoint &point) const
+int LongLineEditAccessible::offsetAtPoint(const QPoint &point) const
 {
     const QPoint inside = edit()->viewport()->mapFromGlobal(point);
     if (!edit()->viewport()->rect().contains(inside))
@@ -316,13 +336,13 @@ int TRichEditAccessible::offsetAtPoint(const QPoint &point) const
     return offset;
 }
 
-void TRichEditAccessible::scrollToSubstring(int startIndex, int endIndex)
+void LongLineEditAccessible::scrollToSubstring(int startIndex, int endIndex)
 {
     Q_UNUSED(startIndex);
     Q_UNUSED(endIndex);
 }
 
-QString TRichEditAccessible::attributes(int offset, int *startOffset, int *endOffset) const
+QString LongLineEditAccessible::attributes(int offset, int *startOffset, int *endOffset) const
 {
     Q_UNUSED(offset);
     *startOffset = 0;
@@ -330,18 +350,18 @@ QString TRichEditAccessible::attributes(int offset, int *startOffset, int *endOf
     return {};
 }
 
-void TRichEditAccessible::deleteText(int startOffset, int endOffset)
+void LongLineEditAccessible::deleteText(int startOffset, int endOffset)
 {
     replaceText(startOffset, endOffset, {});
 }
 
-void TRichEditAccessible::insertText(int offset, const QString &text)
+void LongLineEditAccessible::insertText(int offset, const QString &text)
 {
     replaceText(offset, offset, text);
 }
 
 // As the user would: the text limit, the tidying of long lines and undo apply.
-void TRichEditAccessible::replaceText(int startOffset, int endOffset, const QString &text)
+void LongLineEditAccessible::replaceText(int startOffset, int endOffset, const QString &text)
 {
     if (edit()->isReadOnly())
         return;
@@ -356,7 +376,7 @@ void TRichEditAccessible::replaceText(int startOffset, int endOffset, const QStr
     }
 }
 
-std::unique_ptr<QAccessibleEvent> TRichEditAccessible::translated(QAccessibleEvent *event)
+std::unique_ptr<QAccessibleEvent> LongLineEditAccessible::translated(QAccessibleEvent *event)
 {
     if (event->type() == QAccessible::TextCaretMoved) {
         const auto *moved = static_cast<QAccessibleTextCursorEvent *>(event);
@@ -375,7 +395,7 @@ std::unique_ptr<QAccessibleEvent> TRichEditAccessible::translated(QAccessibleEve
     return translatedChange(event);
 }
 
-std::unique_ptr<QAccessibleEvent> TRichEditAccessible::translatedChange(QAccessibleEvent *event)
+std::unique_ptr<QAccessibleEvent> LongLineEditAccessible::translatedChange(QAccessibleEvent *event)
 {
     const int previousLength = m_length;
     m_length = characterCount();
@@ -397,18 +417,34 @@ std::unique_ptr<QAccessibleEvent> TRichEditAccessible::translatedChange(QAccessi
     const int offset = offsetOf(position);
     if (removed > 0 && !inserted.isEmpty())
         return std::make_unique<QAccessibleTextUpdateEvent>(
-            edit(), offset, QString(removed, u' '), inserted);
+            edit(), offset, removedText(offset, removed), inserted);
     if (removed > 0)
-        return std::make_unique<QAccessibleTextRemoveEvent>(edit(), offset, QString(removed, u' '));
+        return std::make_unique<QAccessibleTextRemoveEvent>(
+            edit(), offset, removedText(offset, removed));
     if (!inserted.isEmpty())
         return std::make_unique<QAccessibleTextInsertEvent>(edit(), offset, inserted);
     return nullptr;
 }
 
-void TRichEditAccessible::sendUpdate(QAccessibleEvent *event)
+// What the last user edit removed from offset on where the text kept before it holds it,
+// else blanks of its length.
+QString LongLineEditAccessible::removedText(int offset, int length)
 {
+    const int at = offset - m_beforeOffset;
+    const bool kept = m_beforeOffset >= 0 && at >= 0 && at + length <= m_before.size();
+    QString removed = kept ? m_before.mid(at, length) : QString(length, u' ');
+    m_beforeOffset = -1;
+    m_before.clear();
+    return removed;
+}
+
+void LongLineEditAccessible::sendUpdate(QAccessibleEvent *event)
+{
+    // Qt may hand over every change whether assistive technology listens or not.
+    if (!QAccessible::isActive())
+        return;
     auto *own = carriesOffsets(event->type())
-        ? dynamic_cast<TRichEditAccessible *>(event->accessibleInterface())
+        ? dynamic_cast<LongLineEditAccessible *>(event->accessibleInterface())
         : nullptr;
     if (!own) {
         passOn(event);
@@ -418,13 +454,18 @@ void TRichEditAccessible::sendUpdate(QAccessibleEvent *event)
         passOn(translated.get());
 }
 
-void TRichEditAccessible::passOn(QAccessibleEvent *event)
+// Where no other handler was installed before ours, Qt hands an event to the platform's
+// accessibility itself: ours steps aside for the call and is back however it ends.
+void LongLineEditAccessible::passOn(QAccessibleEvent *event)
 {
     if (previousHandler) {
         previousHandler(event);
         return;
     }
-    if (QPlatformAccessibility *platform
-        = QGuiApplicationPrivate::platformIntegration()->accessibility())
-        platform->notifyAccessibilityUpdate(event);
+    struct StepAside
+    {
+        QAccessible::UpdateHandler own = QAccessible::installUpdateHandler(nullptr);
+        ~StepAside() { QAccessible::installUpdateHandler(own); }
+    } stepAside;
+    QAccessible::updateAccessibility(event);
 }

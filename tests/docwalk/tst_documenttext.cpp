@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Zespół Zapiskora
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "divisionmark.h"
 #include "documenttext.h"
 
 #include <QRandomGenerator>
@@ -39,10 +40,21 @@ QString runsOf(const QTextDocument &document, const Walk &walk)
     return text;
 }
 
-// The stored walk, which must find the pieces fit to read.
+// The walks as the save runs them, leaving out the divisions of the edit area's long lines.
 void storedRuns(const QTextDocument &document, const DocumentText::Visit &visit)
 {
-    QVERIFY(DocumentText::forEachStoredRun(document, visit));
+    // Which must find the pieces fit to read.
+    QVERIFY(DocumentText::forEachStoredRun(document, DivisionMark::isMarked, visit));
+}
+
+void blockRuns(const QTextDocument &document, const DocumentText::Visit &visit)
+{
+    DocumentText::forEachBlock(document, DivisionMark::isMarked, visit);
+}
+
+void anyRuns(const QTextDocument &document, const DocumentText::Visit &visit)
+{
+    DocumentText::forEachRun(document, DivisionMark::isMarked, visit);
 }
 
 qsizetype storageSize(const QTextDocument &document)
@@ -137,8 +149,8 @@ void tst_DocumentText::runsSpellTheDocument()
     edit(document);
     QCOMPARE(selectedAll(document), expected);
     QCOMPARE(runsOf(document, storedRuns), expected);
-    QCOMPARE(runsOf(document, DocumentText::forEachBlock), expected);
-    QCOMPARE(runsOf(document, DocumentText::forEachRun), expected);
+    QCOMPARE(runsOf(document, blockRuns), expected);
+    QCOMPARE(runsOf(document, anyRuns), expected);
 }
 
 // Typing, deleting, formatting, undoing and dropping the undo history (which lets Qt compact
@@ -181,7 +193,7 @@ void tst_DocumentText::runsFollowManyEdits()
         }
         const QString expected = selectedAll(document);
         QCOMPARE(runsOf(document, storedRuns), expected);
-        QCOMPARE(runsOf(document, DocumentText::forEachBlock), expected);
+        QCOMPARE(runsOf(document, blockRuns), expected);
     }
 }
 
@@ -194,7 +206,7 @@ void tst_DocumentText::divisionsAreLeftOut_data()
     const auto divide = [](QTextDocument &d, int position) {
         QTextCursor cursor(&d);
         cursor.setPosition(position);
-        cursor.insertBlock(QTextBlockFormat(), DocumentText::divisionFormat());
+        cursor.insertBlock(QTextBlockFormat(), DivisionMark::format());
     };
     QTest::newRow("one division") << Edit([=](QTextDocument &d) {
         d.setPlainText(u"abcdef"_s);
@@ -229,7 +241,7 @@ void tst_DocumentText::divisionsAreLeftOut()
     QTextDocument document;
     edit(document);
     QCOMPARE(runsOf(document, storedRuns), expected);
-    QCOMPARE(runsOf(document, DocumentText::forEachBlock), expected);
+    QCOMPARE(runsOf(document, blockRuns), expected);
 }
 
 // Without undo, Qt rewrites its storage once enough of it is no longer used (about 48,000
@@ -255,8 +267,8 @@ void tst_DocumentText::runsFollowCompactedStorage()
     const QString expected = selectedAll(document);
     QCOMPARE(expected.size(), document.characterCount() - 1);
     QCOMPARE(runsOf(document, storedRuns), expected);
-    QCOMPARE(runsOf(document, DocumentText::forEachBlock), expected);
-    QCOMPARE(runsOf(document, DocumentText::forEachRun), document.toRawText());
+    QCOMPARE(runsOf(document, blockRuns), expected);
+    QCOMPARE(runsOf(document, anyRuns), document.toRawText());
 }
 
 void tst_DocumentText::checksRuns_data()

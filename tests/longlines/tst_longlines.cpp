@@ -2,14 +2,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "desktopkeybindings.h"
-#include "documenttext.h"
+#include "divisionmark.h"
 #include "linedivision.h"
 #include "lineflowlayout.h"
+#include "longlinetext.h"
 #include "testfiles.h"
 #include "testmain.h"
 #include "textoffsets.h"
 #include "trichedit.h"
 #include "tricheditstrings.h"
+#include "wholelineedit.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -19,7 +21,6 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
-#include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QScrollBar>
@@ -30,8 +31,11 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
+#include <new>
 #include <tuple>
+#include <utility>
 
 namespace {
 
@@ -40,40 +44,6 @@ constexpr qsizetype piece = LineDivision::pieceLength;
 QByteArray fileBytes(QString text)
 {
     return text.replace(u'\n', QStringLiteral("\r\n")).toUtf8();
-}
-
-// Words of three to nine letters, one in five with a Polish letter.
-QString prose(qsizetype length, quint32 seed)
-{
-    QRandomGenerator random(seed);
-    static const QString letters = QStringLiteral("abcdefghijklmnoprstuwyz");
-    static const QString polish = QStringLiteral("ąćęłńóśźż");
-    QString text;
-    while (text.size() < length) {
-        const int word = random.bounded(3, 10);
-        for (int i = 0; i < word; ++i)
-            text += letters[random.bounded(int(letters.size()))];
-        if (random.bounded(5) == 0)
-            text += polish[random.bounded(int(polish.size()))];
-        text += u' ';
-    }
-    text.truncate(length);
-    return text;
-}
-
-// Prose with runs of letters longer than the part of a piece where a division looks for a
-// blank, so that some divisions fall inside words.
-QString longWords(qsizetype length, quint32 seed)
-{
-    QString text;
-    for (quint32 part = 0; text.size() < length; ++part) {
-        text += prose(100, seed + part);
-        for (int i = 0; i < 1200; ++i)
-            text += QChar(u'a' + (i * 7 + part) % 26);
-        text += u' ';
-    }
-    text.truncate(length);
-    return text;
 }
 
 // Where Qt's move by one word from at ends in text of letters and blanks: over the rest of
@@ -100,23 +70,6 @@ qsizetype wordStartBefore(const QString &text, qsizetype at)
     return at;
 }
 
-// Start of every piece that continues a line, in characters of the text.
-QList<int> divisionOffsets(const QTextDocument *document)
-{
-    QList<int> offsets;
-    int seen = 0;
-    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
-        if (block != document->begin()) {
-            if (DocumentText::continuesPrevious(block))
-                offsets << seen;
-            else
-                ++seen;
-        }
-        seen += block.length() - 1;
-    }
-    return offsets;
-}
-
 // The position in the document of an offset in the text; where a division stands there,
 // the end of the piece before it or the start of the piece after it.
 int positionOf(const QTextDocument *document, int offset, bool pieceEnd = false)
@@ -125,7 +78,7 @@ int positionOf(const QTextDocument *document, int offset, bool pieceEnd = false)
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
         const int length = block.length() - 1;
         const QTextBlock next = block.next();
-        const bool divided = next.isValid() && DocumentText::continuesPrevious(next);
+        const bool divided = next.isValid() && DivisionMark::isDivisionBefore(next);
         if (offset < seen + length || (offset == seen + length && (pieceEnd || !divided)))
             return block.position() + offset - seen;
         seen += length + (divided ? 0 : 1);
@@ -154,7 +107,7 @@ QString tidinessFault(const QTextDocument *document)
         if (block.length() - 1 > LineDivision::longestPiece)
             return QStringLiteral("block at %1 too long").arg(block.position());
         const QTextBlock next = block.next();
-        if (next.isValid() && DocumentText::continuesPrevious(next)
+        if (next.isValid() && DivisionMark::isDivisionBefore(next)
             && (block.length() == 1 || next.length() == 1))
             return QStringLiteral("empty piece at %1").arg(block.position());
     }
@@ -211,6 +164,9 @@ int offsetOf(const QTextDocument *document, int position)
     return TextOffsets::offsetOf(*document, position);
 }
 
+// An edit made in the edit area at an offset and on the expected text; its undo steps.
+using DivisionEdit = std::function<int(QString &expected, int at, bool pieceEnd)>;
+
 QByteArray rowDifference(const QStringList &shown, const QStringList &expected)
 {
     qsizetype row = 0;
@@ -223,6 +179,22 @@ QByteArray rowDifference(const QStringList &shown, const QStringList &expected)
         .arg(shown.value(row), expected.value(row))
         .toUtf8();
 }
+
+// An edit area whose next tidying fails once it has done its work, as an allocation may.
+class FailingTidyEdit : public TRichEdit
+{
+public:
+    using TRichEdit::TRichEdit;
+    bool failNext = false;
+
+protected:
+    void tidyDivisions(QTextCursor &cursor, int from, int to) override
+    {
+        TRichEdit::tidyDivisions(cursor, from, to);
+        if (std::exchange(failNext, false))
+            throw std::bad_alloc();
+    }
+};
 
 } // namespace
 
@@ -251,6 +223,7 @@ private slots:
     void inputMethodCommitIsOneUndoStep();
     void copyAcrossDivisionHasNoBreak();
     void pasteDividesLongTextInOneUndoStep();
+    void failedTidyingLeavesUndoAndTidyingWorking();
     void textLimitCountsNoDivisions();
     void lineWithoutBlanksWrapsWithinTheWidth();
     void rowsFlowAsInOneBlock_data();
@@ -260,6 +233,7 @@ private slots:
     void caretMovedOntoSharedRowIsShown();
     void editsRepaintWhatTheyChange();
     void pageKeysKeepTheCaretInPlace();
+    void userDataOfOthersIsKept();
     void sharedRowsLookAsOneBlock_data();
     void sharedRowsLookAsOneBlock();
 
@@ -277,7 +251,7 @@ private:
         QTextDocument copy;
         QTextCursor(&copy).insertFragment(QTextDocumentFragment(m_edit->textCursor()));
         LineDivision::joinAll(copy);
-        return LineDivision::text(copy);
+        return TextOffsets::text(copy, 0, copy.characterCount() - 1);
     }
 
     std::unique_ptr<DesktopKeyBindings> m_keyBindings;
@@ -384,11 +358,11 @@ void tst_LongLines::openDividesLongLinesAndSavesThemWhole()
     QFETCH(int, divisions);
     open(text);
     const QTextDocument *document = m_edit->document();
-    QVERIFY(divisionOffsets(document).size() >= divisions);
+    QVERIFY(divisionOffsets(*document).size() >= divisions);
     QCOMPARE(tidinessFault(document), QString());
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
         const QString piece = block.text();
-        QVERIFY(!piece.isEmpty() || !DocumentText::continuesPrevious(block));
+        QVERIFY(!piece.isEmpty() || !DivisionMark::isDivisionBefore(block));
         QVERIFY(piece.isEmpty() || (!piece.front().isLowSurrogate() && !piece.front().isMark()));
     }
     QCOMPARE(m_edit->plainText(), text);
@@ -400,20 +374,116 @@ void tst_LongLines::editsAcrossEveryDivision_data()
 {
     QTest::addColumn<QString>("line");
     QTest::addColumn<bool>("wordsDivided");
-    QTest::addColumn<QString>("edit");
+    QTest::addColumn<DivisionEdit>("edit");
     QTest::addColumn<bool>("pieceEnd");
+    // Each edit at offset at (at the end of the piece before a division, or at the start of
+    // the piece after it) makes the same edit in expected and returns its undo steps.
+    const std::pair<const char *, DivisionEdit> edits[] = {
+        { "type",
+            [this](QString &expected, int at, bool pieceEnd) {
+                placeAt(at, pieceEnd);
+                type(QStringLiteral("xyż"));
+                expected.insert(at, QStringLiteral("xyż"));
+                return 1;
+            } },
+        { "enter",
+            [this](QString &expected, int at, bool pieceEnd) {
+                placeAt(at, pieceEnd);
+                key(Qt::Key_Return);
+                expected.insert(at, u'\n');
+                return 1;
+            } },
+        { "backspace",
+            [this](QString &expected, int at, bool pieceEnd) {
+                placeAt(at, pieceEnd);
+                key(Qt::Key_Backspace);
+                expected.remove(at - 1, 1);
+                return 1;
+            } },
+        { "delete",
+            [this](QString &expected, int at, bool pieceEnd) {
+                placeAt(at, pieceEnd);
+                key(Qt::Key_Delete);
+                expected.remove(at, 1);
+                return 1;
+            } },
+        { "delete by ctrl+d",
+            [this](QString &expected, int at, bool pieceEnd) {
+                placeAt(at, pieceEnd);
+                key(Qt::Key_D, Qt::ControlModifier);
+                expected.remove(at, 1);
+                return 1;
+            } },
+        { "select and delete",
+            [this](QString &expected, int at, bool) {
+                placeAt(at + 5, false, at - 5);
+                key(Qt::Key_Delete);
+                expected.remove(at - 5, 10);
+                return 1;
+            } },
+        { "select and type",
+            [this](QString &expected, int at, bool) {
+                placeAt(at - 3, false, at + 4);
+                type(QStringLiteral("Q"));
+                expected.replace(at - 3, 7, QStringLiteral("Q"));
+                return 1;
+            } },
+        { "cut and paste",
+            [this](QString &expected, int at, bool) {
+                placeAt(at + 6, false, at - 6);
+                keys(QKeySequence::Cut);
+                placeAt(at - 100);
+                keys(QKeySequence::Paste);
+                const QString moved = expected.mid(at - 6, 12);
+                expected.remove(at - 6, 12);
+                expected.insert(at - 100, moved);
+                return 2;
+            } },
+        { "paste lines over",
+            [this](QString &expected, int at, bool) {
+                QGuiApplication::clipboard()->setText(QStringLiteral("jeden\ndwa"));
+                placeAt(at + 2, false, at - 2);
+                keys(QKeySequence::Paste);
+                expected.replace(at - 2, 4, QStringLiteral("jeden\ndwa"));
+                return 1;
+            } },
+        { "delete word back",
+            [this](QString &expected, int at, bool pieceEnd) {
+                placeAt(at, pieceEnd);
+                const qsizetype wordStart = wordStartBefore(expected, at);
+                key(Qt::Key_Backspace, Qt::ControlModifier);
+                expected.remove(wordStart, at - wordStart);
+                return 1;
+            } },
+        { "delete word forward",
+            [this](QString &expected, int at, bool pieceEnd) {
+                // Before the division from inside the word that it may divide.
+                const int from = pieceEnd ? at - 3 : at;
+                placeAt(from);
+                keys(QKeySequence::DeleteEndOfWord);
+                expected.remove(from, wordEndAfter(expected, from) - from);
+                return 1;
+            } },
+        { "delete to line end",
+            [this](QString &expected, int at, bool pieceEnd) {
+                placeAt(at, pieceEnd);
+                keys(QKeySequence::DeleteEndOfLine);
+                // At the end of the line, as Qt does in any line, nothing.
+                const qsizetype lineEnd = expected.indexOf(u'\n', at);
+                expected.remove(at, lineEnd - at);
+                return lineEnd == at ? 0 : 1;
+            } },
+    };
     const std::tuple<const char *, QString, bool> lines[] = {
         { "prose", prose(5 * piece, 3), false },
         { "long words", longWords(5 * piece, 3), true },
     };
     for (const auto &[name, line, wordsDivided] : lines) {
-        for (const char *edit : { "type", "enter", "backspace", "delete", "delete by ctrl+d",
-                 "select and delete", "select and type", "cut and paste", "paste lines over",
-                 "delete word back", "delete word forward", "delete to line end" }) {
-            QTest::addRow("%s: %s after the division", name, edit)
-                << line << wordsDivided << QString::fromLatin1(edit) << false;
-            QTest::addRow("%s: %s before the division", name, edit)
-                << line << wordsDivided << QString::fromLatin1(edit) << true;
+        for (const auto &[editName, edit] : edits) {
+            QTest::addRow("%s: %s after the division", name, editName)
+                << line << wordsDivided << edit << false;
+            QTest::addRow("%s: %s before the division", name, editName)
+                << line << wordsDivided << edit << true;
         }
     }
 }
@@ -424,11 +494,11 @@ void tst_LongLines::editsAcrossEveryDivision()
 {
     QFETCH(QString, line);
     QFETCH(bool, wordsDivided);
-    QFETCH(QString, edit);
+    QFETCH(DivisionEdit, edit);
     QFETCH(bool, pieceEnd);
     const QString original = QStringLiteral("krótki wiersz\n") + line + QStringLiteral("\nkoniec");
     open(original);
-    const QList<int> divisions = divisionOffsets(m_edit->document());
+    const QList<int> divisions = divisionOffsets(*m_edit->document());
     QVERIFY(divisions.size() >= 4);
     QCOMPARE(std::any_of(divisions.cbegin(), divisions.cend(),
                  [&](int at) { return original[at - 1] != u' ' && original[at] != u' '; }),
@@ -436,68 +506,7 @@ void tst_LongLines::editsAcrossEveryDivision()
     const QList<int> places = divisions + QList<int> { int(original.lastIndexOf(u'\n')) };
     for (const int at : places) {
         QString expected = original;
-        int steps = 1;
-        if (edit == QLatin1String("type")) {
-            placeAt(at, pieceEnd);
-            type(QStringLiteral("xyż"));
-            expected.insert(at, QStringLiteral("xyż"));
-        } else if (edit == QLatin1String("enter")) {
-            placeAt(at, pieceEnd);
-            key(Qt::Key_Return);
-            expected.insert(at, u'\n');
-        } else if (edit == QLatin1String("backspace")) {
-            placeAt(at, pieceEnd);
-            key(Qt::Key_Backspace);
-            expected.remove(at - 1, 1);
-        } else if (edit == QLatin1String("delete")) {
-            placeAt(at, pieceEnd);
-            key(Qt::Key_Delete);
-            expected.remove(at, 1);
-        } else if (edit == QLatin1String("delete by ctrl+d")) {
-            placeAt(at, pieceEnd);
-            key(Qt::Key_D, Qt::ControlModifier);
-            expected.remove(at, 1);
-        } else if (edit == QLatin1String("select and delete")) {
-            placeAt(at + 5, false, at - 5);
-            key(Qt::Key_Delete);
-            expected.remove(at - 5, 10);
-        } else if (edit == QLatin1String("select and type")) {
-            placeAt(at - 3, false, at + 4);
-            type(QStringLiteral("Q"));
-            expected.replace(at - 3, 7, QStringLiteral("Q"));
-        } else if (edit == QLatin1String("cut and paste")) {
-            placeAt(at + 6, false, at - 6);
-            keys(QKeySequence::Cut);
-            placeAt(at - 100);
-            keys(QKeySequence::Paste);
-            steps = 2;
-            const QString moved = expected.mid(at - 6, 12);
-            expected.remove(at - 6, 12);
-            expected.insert(at - 100, moved);
-        } else if (edit == QLatin1String("paste lines over")) {
-            QGuiApplication::clipboard()->setText(QStringLiteral("jeden\ndwa"));
-            placeAt(at + 2, false, at - 2);
-            keys(QKeySequence::Paste);
-            expected.replace(at - 2, 4, QStringLiteral("jeden\ndwa"));
-        } else if (edit == QLatin1String("delete word back")) {
-            placeAt(at, pieceEnd);
-            const qsizetype wordStart = wordStartBefore(expected, at);
-            key(Qt::Key_Backspace, Qt::ControlModifier);
-            expected.remove(wordStart, at - wordStart);
-        } else if (edit == QLatin1String("delete word forward")) {
-            // Before the division from inside the word that it may divide.
-            const int from = pieceEnd ? at - 3 : at;
-            placeAt(from);
-            keys(QKeySequence::DeleteEndOfWord);
-            expected.remove(from, wordEndAfter(expected, from) - from);
-        } else if (edit == QLatin1String("delete to line end")) {
-            placeAt(at, pieceEnd);
-            keys(QKeySequence::DeleteEndOfLine);
-            // At the end of the line, as Qt does in any line, nothing.
-            const qsizetype lineEnd = expected.indexOf(u'\n', at);
-            expected.remove(at, lineEnd - at);
-            steps = lineEnd == at ? 0 : 1;
-        }
+        const int steps = edit(expected, at, pieceEnd);
         QVERIFY2(m_edit->plainText() == expected, difference(m_edit->plainText(), expected));
         QCOMPARE(tidinessFault(m_edit->document()), QString());
         QCOMPARE(saved(), fileBytes(expected));
@@ -628,7 +637,7 @@ void tst_LongLines::typingPastTheLongestPieceDividesIt()
     QFETCH(bool, inputMethod);
     const QString original = prose(3 * piece, 8);
     open(original);
-    const int at = divisionOffsets(m_edit->document()).front() / 2;
+    const int at = divisionOffsets(*m_edit->document()).front() / 2;
     const int piecesBefore = m_edit->document()->blockCount();
     placeAt(at);
     const QString typed = prose(LineDivision::longestPiece, 9);
@@ -667,7 +676,7 @@ void tst_LongLines::keysMoveOneCharacterAcrossDivisions()
 {
     const QString text = prose(3 * piece, 5);
     open(text);
-    const int at = divisionOffsets(m_edit->document()).front();
+    const int at = divisionOffsets(*m_edit->document()).front();
     for (const bool pieceEnd : { false, true }) {
         placeAt(at, pieceEnd);
         key(Qt::Key_Right, Qt::ShiftModifier);
@@ -702,7 +711,7 @@ void tst_LongLines::wordKeysMoveOverDividedWords()
     const QString text = longWords(5 * piece, 13);
     open(text);
     int divided = 0;
-    for (const int at : divisionOffsets(m_edit->document())) {
+    for (const int at : divisionOffsets(*m_edit->document())) {
         if (text[at - 1] == u' ' || text[at] == u' ')
             continue;
         ++divided;
@@ -744,7 +753,7 @@ void tst_LongLines::tripleClickSelectsTheWholeLine()
     const int lineEnd = int(text.lastIndexOf(u'\n'));
     int at = offset;
     if (division >= 0)
-        at += divisionOffsets(m_edit->document()).at(division);
+        at += divisionOffsets(*m_edit->document()).at(division);
     else if (offset < 0 || division == -2)
         at += lineEnd;
     QString expected = line + u'\n';
@@ -791,7 +800,7 @@ void tst_LongLines::inputMethodCommitIsOneUndoStep()
     QFETCH(int, replaced);
     const QString original = prose(3 * piece, 11);
     open(original);
-    const int at = divisionOffsets(m_edit->document()).front() / 2;
+    const int at = divisionOffsets(*m_edit->document()).front() / 2;
     const int piecesBefore = m_edit->document()->blockCount();
     placeAt(at);
     if (!preeditBefore.isEmpty()) {
@@ -825,7 +834,7 @@ void tst_LongLines::copyAcrossDivisionHasNoBreak()
 {
     const QString text = prose(3 * piece, 6);
     open(text);
-    const int at = divisionOffsets(m_edit->document()).front();
+    const int at = divisionOffsets(*m_edit->document()).front();
     placeAt(at + 10, false, at - 10);
     m_edit->CopyToClipboard();
     const QMimeData *copied = QGuiApplication::clipboard()->mimeData();
@@ -837,6 +846,39 @@ void tst_LongLines::copyAcrossDivisionHasNoBreak()
     m_edit->SelectAll();
     m_edit->CopyToClipboard();
     QCOMPARE(QGuiApplication::clipboard()->text(), text);
+}
+
+// A tidying that fails (the application's backstop catches what it throws) closes its undo
+// step, and the next edit is tidied again.
+void tst_LongLines::failedTidyingLeavesUndoAndTidyingWorking()
+{
+    auto *failing = new FailingTidyEdit(m_window.get());
+    failing->setGeometry(m_edit->geometry());
+    m_edit->hide();
+    m_edit = failing;
+    failing->show();
+    failing->setFocus();
+    const QString line = prose(3 * piece, 13);
+    open(line);
+    const QString first = prose(piece * 2 / 3, 14);
+    placeAt(10);
+    failing->failNext = true;
+    type(first);
+    QVERIFY(!failing->failNext);
+    QCOMPARE(m_edit->plainText(), QString(line).insert(10, first));
+    QCOMPARE(tidinessFault(m_edit->document()), QString());
+
+    const QString second = prose(piece * 2 / 3, 15);
+    const int at = int(m_edit->plainText().size()) - 10;
+    placeAt(at);
+    type(second);
+    QCOMPARE(m_edit->plainText(), QString(line).insert(10, first).insert(at, second));
+    QCOMPARE(tidinessFault(m_edit->document()), QString());
+    keys(QKeySequence::Undo);
+    QCOMPARE(m_edit->plainText(), QString(line).insert(10, first));
+    keys(QKeySequence::Undo);
+    QCOMPARE(m_edit->plainText(), line);
+    QCOMPARE(saved(), fileBytes(line));
 }
 
 void tst_LongLines::pasteDividesLongTextInOneUndoStep()
@@ -854,7 +896,7 @@ void tst_LongLines::pasteDividesLongTextInOneUndoStep()
         const QString expected = QStringLiteral("al") + pasted + QStringLiteral("a\nkot");
         QVERIFY2(m_edit->plainText() == expected, difference(m_edit->plainText(), expected));
         QCOMPARE(tidinessFault(m_edit->document()), QString());
-        QVERIFY(divisionOffsets(m_edit->document()).size() >= 6);
+        QVERIFY(divisionOffsets(*m_edit->document()).size() >= 6);
         QCOMPARE(saved(), fileBytes(expected));
         keys(QKeySequence::Undo);
         QCOMPARE(m_edit->plainText(), QStringLiteral("ala\nkot"));
@@ -868,7 +910,7 @@ void tst_LongLines::textLimitCountsNoDivisions()
     QVERIFY(m_edit->textLimit() < TRichEdit::raisedTextLimit);
     QGuiApplication::clipboard()->setText(QString(m_edit->textLimit() + 100, u'r'));
     m_edit->PasteFromClipboard();
-    QVERIFY(!divisionOffsets(m_edit->document()).isEmpty());
+    QVERIFY(!divisionOffsets(*m_edit->document()).isEmpty());
     QCOMPARE(m_edit->textLength(), m_edit->textLimit());
     QCOMPARE(m_edit->plainText(), QString(m_edit->textLimit(), u'r'));
     type(QStringLiteral("s"));
@@ -915,7 +957,7 @@ void tst_LongLines::rowsFlowAsInOneBlock()
     QFETCH(QString, text);
     open(text);
     const QTextDocument *document = m_edit->document();
-    QVERIFY(!divisionOffsets(document).isEmpty());
+    QVERIFY(!divisionOffsets(*document).isEmpty());
     auto check = [&](const QString &now) {
         const QStringList shown = shownRows(document);
         const QStringList expected = rowsOfWholeLines(now, m_edit);
@@ -925,13 +967,13 @@ void tst_LongLines::rowsFlowAsInOneBlock()
     m_edit->resize(413, 465);
     QCOMPARE(check(text), QByteArray());
 
-    const int middle = divisionOffsets(document).at(0) + piece / 2;
+    const int middle = divisionOffsets(*document).at(0) + piece / 2;
     placeAt(middle);
     type(QStringLiteral("wstawka "));
     QString edited = text;
     edited.insert(middle, QStringLiteral("wstawka "));
     QCOMPARE(check(edited), QByteArray());
-    placeAt(divisionOffsets(document).at(1) - 3, false, divisionOffsets(document).at(0) + 5);
+    placeAt(divisionOffsets(*document).at(1) - 3, false, divisionOffsets(*document).at(0) + 5);
     key(Qt::Key_Delete);
     QCOMPARE(check(m_edit->plainText()), QByteArray());
     m_edit->undo();
@@ -958,10 +1000,7 @@ void tst_LongLines::sharedRowsTakeClicksAndKeysAsOneBlock()
     m_window->resize(1000, 500);
     m_edit->resize(980, 465);
     QPlainTextEdit whole(m_window.get());
-    whole.setFrameStyle(m_edit->frameStyle());
-    whole.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    whole.setWordWrapMode(m_edit->wordWrapMode());
-    whole.setFont(m_edit->font());
+    layOutLike(whole, *m_edit);
     whole.setGeometry(m_edit->geometry());
     whole.setPlainText(text);
     whole.show();
@@ -1138,6 +1177,37 @@ void tst_LongLines::pageKeysKeepTheCaretInPlace()
     QCOMPARE(offsetOf(m_edit->document(), m_edit->textCursor().position()), first);
 }
 
+// The one user-data slot of a piece may hold another owner's data: the layout leaves it
+// there, and the rows are still those of one block.
+void tst_LongLines::userDataOfOthersIsKept()
+{
+    struct Tracked : QTextBlockUserData
+    {
+        explicit Tracked(bool &gone)
+            : gone(gone)
+        { }
+        ~Tracked() override { gone = true; }
+        bool &gone;
+    };
+    const QString text = prose(4 * piece, 16);
+    open(text);
+    QTextDocument *document = m_edit->document();
+    QTextBlock second = document->begin().next();
+    QVERIFY(DivisionMark::isDivisionBefore(second));
+    bool gone = false;
+    auto *tracked = new Tracked(gone);
+    second.setUserData(tracked);
+    m_edit->resize(413, 465);
+    QCOMPARE(shownRows(document), rowsOfWholeLines(text, m_edit));
+    placeAt(divisionOffsets(*document).at(0) + 3);
+    type(QStringLiteral("xyz "));
+    QString typed = text;
+    typed.insert(divisionOffsets(*document).at(0) + 3, QStringLiteral("xyz "));
+    QCOMPARE(shownRows(document), rowsOfWholeLines(typed, m_edit));
+    QVERIFY(!gone);
+    QCOMPARE(document->begin().next().userData(), tracked);
+}
+
 void tst_LongLines::sharedRowsLookAsOneBlock_data()
 {
     QTest::addColumn<QString>("text");
@@ -1154,10 +1224,7 @@ void tst_LongLines::sharedRowsLookAsOneBlock()
     QFETCH(QString, text);
     open(text);
     QPlainTextEdit whole(m_window.get());
-    whole.setFrameStyle(m_edit->frameStyle());
-    whole.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    whole.setWordWrapMode(m_edit->wordWrapMode());
-    whole.setFont(m_edit->font());
+    layOutLike(whole, *m_edit);
     // Both without the focus, the selection shown as where there is one.
     QPalette colours = m_edit->palette();
     for (const auto role : { QPalette::Highlight, QPalette::HighlightedText })
@@ -1169,7 +1236,7 @@ void tst_LongLines::sharedRowsLookAsOneBlock()
     QVERIFY(QTest::qWaitForWindowExposed(&whole));
     m_edit->clearFocus();
     QFETCH(bool, toDivision);
-    const int to = toDivision ? divisionOffsets(m_edit->document()).at(0) : 1200;
+    const int to = toDivision ? divisionOffsets(*m_edit->document()).at(0) : 1200;
     placeAt(to, false, 900);
     QTextCursor selection(whole.document());
     selection.setPosition(900);

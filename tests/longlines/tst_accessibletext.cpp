@@ -1,11 +1,13 @@
 // SPDX-FileCopyrightText: 2026 Zespół Zapiskora
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "documenttext.h"
+#include "divisionmark.h"
 #include "linedivision.h"
+#include "longlinetext.h"
 #include "testmain.h"
 #include "textoffsets.h"
 #include "trichedit.h"
+#include "wholelineedit.h"
 
 #include <QAccessible>
 #include <QPlainTextEdit>
@@ -15,6 +17,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <functional>
 #include <memory>
 
 // Qt turns accessibility on through the platform, as an assistive technology asks for it.
@@ -23,23 +26,6 @@
 #include <qpa/qplatformintegration.h>
 
 namespace {
-
-// Words with a sentence ending now and then, so that every kind of boundary falls near a
-// division somewhere.
-QString sentences(qsizetype length, quint32 seed)
-{
-    QRandomGenerator random(seed);
-    static const QString letters = QStringLiteral("abcdefghijklmnoprstuwyzążśł");
-    QString text;
-    while (text.size() < length) {
-        const int word = random.bounded(2, 10);
-        for (int i = 0; i < word; ++i)
-            text += letters[random.bounded(int(letters.size()))];
-        text += random.bounded(7) == 0 ? QStringLiteral(". ") : QStringLiteral(" ");
-    }
-    text.truncate(length);
-    return text;
-}
 
 const QString &sample()
 {
@@ -52,17 +38,6 @@ void fill(QTextDocument *document, const QString &text)
 {
     QTextCursor cursor(document);
     LineDivision::Appender(cursor).append(text);
-}
-
-// Offsets in the text where a division stands.
-QList<int> divisionOffsets(const QTextDocument &document)
-{
-    QList<int> offsets;
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        if (DocumentText::continuesPrevious(block))
-            offsets << TextOffsets::offsetOf(document, block.position());
-    }
-    return offsets;
 }
 
 struct Recorded
@@ -105,6 +80,18 @@ void record(QAccessibleEvent *event)
     }
 }
 
+// The recorded events that change the text.
+QList<Recorded> recordedChanges()
+{
+    QList<Recorded> changes;
+    for (const Recorded &event : std::as_const(recorded)) {
+        if (event.type == QAccessible::TextRemoved || event.type == QAccessible::TextInserted
+            || event.type == QAccessible::TextUpdated)
+            changes << event;
+    }
+    return changes;
+}
+
 } // namespace
 
 // What assistive technology reads from the edit area: a divided long line is one line, the
@@ -130,6 +117,9 @@ private slots:
     void typingAtDivisionReportsOffsets_data();
     void typingAtDivisionReportsOffsets();
     void typingInShorterDocumentReportsOnlyTheKey();
+    void removalsReportTheRemovedText_data();
+    void removalsReportTheRemovedText();
+    void offsetsFollowEdits();
 
 private:
     QAccessibleTextInterface *text() const;
@@ -159,14 +149,7 @@ void tst_AccessibleText::init()
     fill(document, sample());
     m_edit->takeDocument(document);
     m_whole = std::make_unique<QPlainTextEdit>();
-    m_whole->setFont(m_edit->font());
-    m_whole->document()->setDefaultFont(m_edit->font());
-    // Laid out as the edit area lays out its text, so that rows hold the same characters.
-    m_whole->setFrameStyle(m_edit->frameStyle());
-    m_whole->setVerticalScrollBarPolicy(m_edit->verticalScrollBarPolicy());
-    m_whole->setHorizontalScrollBarPolicy(m_edit->horizontalScrollBarPolicy());
-    m_whole->setLineWrapMode(m_edit->lineWrapMode());
-    m_whole->setWordWrapMode(m_edit->wordWrapMode());
+    layOutLike(*m_whole, *m_edit);
     m_whole->setPlainText(sample());
     for (QPlainTextEdit *edit : { static_cast<QPlainTextEdit *>(m_edit.get()), m_whole.get() }) {
         edit->resize(480, 320);
@@ -237,7 +220,7 @@ void tst_AccessibleText::offsetsMapBothWays()
         TextOffsets::text(document, position, document.characterCount() - 1), sample().mid(offset));
     const QTextBlock block = document.findBlock(position);
     if (position == block.position() + block.length() - 1
-        && DocumentText::continuesPrevious(block.next()))
+        && DivisionMark::isDivisionBefore(block.next()))
         QCOMPARE(TextOffsets::offsetOf(document, position + 1), offset);
 }
 
@@ -408,12 +391,7 @@ void tst_AccessibleText::typingAtDivisionReportsOffsets()
     QTest::keyClick(m_edit.get(), Qt::Key_Q);
     QCOMPARE(m_edit->plainText(), QString(sample()).insert(offset, u'q'));
 
-    QList<Recorded> changes;
-    for (const Recorded &event : std::as_const(recorded)) {
-        if (event.type != QAccessible::TextCaretMoved
-            && event.type != QAccessible::TextSelectionChanged)
-            changes << event;
-    }
+    QList<Recorded> changes = recordedChanges();
     QCOMPARE(changes.size(), 1);
     QCOMPARE(changes.first().type, QAccessible::TextInserted);
     QCOMPARE(changes.first().position, offset);
@@ -424,16 +402,11 @@ void tst_AccessibleText::typingAtDivisionReportsOffsets()
     recorded.clear();
     QTest::keyClick(m_edit.get(), Qt::Key_Backspace);
     QCOMPARE(m_edit->plainText(), sample());
-    changes.clear();
-    for (const Recorded &event : std::as_const(recorded)) {
-        if (event.type == QAccessible::TextRemoved || event.type == QAccessible::TextInserted
-            || event.type == QAccessible::TextUpdated)
-            changes << event;
-    }
+    changes = recordedChanges();
     QCOMPARE(changes.size(), 1);
     QCOMPARE(changes.first().type, QAccessible::TextRemoved);
     QCOMPARE(changes.first().position, offset);
-    QCOMPARE(changes.first().text.size(), 1);
+    QCOMPARE(changes.first().text, QStringLiteral("q"));
 }
 
 // A file opened in place of a longer text: the first key is an insertion, nothing removed.
@@ -448,16 +421,127 @@ void tst_AccessibleText::typingInShorterDocumentReportsOnlyTheKey()
     recorded.clear();
     QTest::keyClick(m_edit.get(), Qt::Key_C);
     QCOMPARE(m_edit->plainText(), QStringLiteral("abc"));
-    QList<Recorded> changes;
-    for (const Recorded &event : std::as_const(recorded)) {
-        if (event.type == QAccessible::TextRemoved || event.type == QAccessible::TextInserted
-            || event.type == QAccessible::TextUpdated)
-            changes << event;
-    }
+    const QList<Recorded> changes = recordedChanges();
     QCOMPARE(changes.size(), 1);
     QCOMPARE(changes.first().type, QAccessible::TextInserted);
     QCOMPARE(changes.first().position, 2);
     QCOMPARE(changes.first().text, QStringLiteral("c"));
+}
+
+void tst_AccessibleText::removalsReportTheRemovedText_data()
+{
+    using Removal = std::function<void()>;
+    QTest::addColumn<Removal>("removal");
+    QTest::addColumn<QString>("removed");
+    const auto at = [this](int offset, int anchor = -1) {
+        if (anchor >= 0)
+            text()->setSelection(0, anchor, offset);
+        else
+            text()->setCursorPosition(offset);
+    };
+    const auto press = [this](Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+        QTest::keyClick(m_edit.get(), key, modifiers);
+    };
+    QTextDocument document;
+    fill(&document, sample());
+    const int division = divisionOffsets(document).at(1);
+    QTest::newRow("backspace in a short line") << Removal([=] {
+        at(13);
+        press(Qt::Key_Backspace);
+    }) << QStringLiteral("z");
+    QTest::newRow("delete in a short line") << Removal([=] {
+        at(0);
+        press(Qt::Key_Delete);
+    }) << QStringLiteral("K");
+    QTest::newRow("delete at a division") << Removal([=] {
+        at(division);
+        press(Qt::Key_Delete);
+    }) << sample().mid(division, 1);
+    QTest::newRow("selection across a division") << Removal([=] {
+        at(division + 6, division - 6);
+        press(Qt::Key_Delete);
+    }) << sample().mid(division - 6, 12);
+    QTest::newRow("first backspace in a replaced document") << Removal([=, this] {
+        auto *replaced = new QTextDocument(m_edit.get());
+        fill(replaced, QStringLiteral("zażółć\ngęś"));
+        m_edit->takeDocument(replaced);
+        at(10);
+        press(Qt::Key_Backspace);
+    }) << QStringLiteral("ś");
+}
+
+// Assistive technology hears the characters a key removes, not blanks of their number.
+void tst_AccessibleText::removalsReportTheRemovedText()
+{
+    QFETCH(std::function<void()>, removal);
+    QFETCH(QString, removed);
+    recorded.clear();
+    removal();
+    const QList<Recorded> changes = recordedChanges();
+    QCOMPARE(changes.size(), 1);
+    QCOMPARE(changes.first().type, QAccessible::TextRemoved);
+    QCOMPARE(changes.first().text, removed);
+}
+
+// Offsets and positions map into each other after any edit, undo and redo as a walk over
+// the blocks maps them.
+void tst_AccessibleText::offsetsFollowEdits()
+{
+    QTextDocument document;
+    fill(&document, sample());
+    // Laid out, as a shown document is: only then does Qt report its changes to follow.
+    QVERIFY(document.documentLayout());
+    QCOMPARE(TextOffsets::length(document), int(sample().size()));
+    const auto walkedOffset = [&](int position) {
+        int offset = position;
+        for (QTextBlock block = document.begin().next();
+             block.isValid() && block.position() <= position; block = block.next())
+            offset -= DivisionMark::isDivisionBefore(block) ? 1 : 0;
+        return offset;
+    };
+    QRandomGenerator random(20261215);
+    QTextCursor cursor(&document);
+    for (int step = 0; step < 300; ++step) {
+        const int end = document.characterCount() - 1;
+        const int at = random.bounded(end + 1);
+        cursor.setPosition(at);
+        const int kind = random.bounded(6);
+        switch (kind) {
+        case 0:
+            cursor.insertText(random.bounded(2) ? QStringLiteral("ab\nc") : QStringLiteral("xy"));
+            break;
+        case 1:
+            cursor.insertBlock(QTextBlockFormat(), DivisionMark::format());
+            break;
+        case 2:
+            cursor.setPosition(qMin(end, at + random.bounded(1, 3000)), QTextCursor::KeepAnchor);
+            cursor.removeSelectedText();
+            break;
+        case 3:
+            document.undo();
+            break;
+        case 4:
+            document.redo();
+            break;
+        default: {
+            cursor.beginEditBlock();
+            cursor.insertBlock(QTextBlockFormat(), DivisionMark::format());
+            cursor.insertText(QStringLiteral("q"));
+            cursor.endEditBlock();
+        }
+        }
+        const int last = document.characterCount() - 1;
+        QVERIFY2(TextOffsets::length(document) == walkedOffset(last),
+            qPrintable(QStringLiteral("step %1, edit %2").arg(step).arg(kind)));
+        for (int probe = 0; probe < 8; ++probe) {
+            const int position = random.bounded(last + 1);
+            const int offset = walkedOffset(position);
+            QCOMPARE(TextOffsets::offsetOf(document, position), offset);
+            const int back = TextOffsets::positionOf(document, offset);
+            QCOMPARE(walkedOffset(back), offset);
+            QVERIFY(back <= position);
+        }
+    }
 }
 
 ZAPISKOR_TEST_MAIN(tst_AccessibleText)

@@ -6,6 +6,10 @@
 #include <QPlainTextDocumentLayout>
 #include <QPointer>
 
+#include <memory>
+#include <unordered_map>
+
+class QTextBlockUserData;
 class QTextLine;
 
 // Lays the pieces of a divided line (see LineDivision) out as one paragraph: the first row
@@ -23,6 +27,7 @@ class LineFlowLayout : public QPlainTextDocumentLayout
 
 public:
     explicit LineFlowLayout(QTextDocument *document);
+    ~LineFlowLayout() override;
 
     // The widget the text is shown in, whose width is the width of every row.
     void setView(QWidget *view) { m_view = view; }
@@ -52,7 +57,13 @@ private:
     bool mayShareRow(const QTextBlock &block) const;
     qreal availableWidth() const;
 
+    class FlowRecord;
+    FlowRecord *recordOf(const QTextBlock &block) const;
+    FlowRecord *recordFor(QTextBlock block);
+
     QPointer<QWidget> m_view;
+    // Records of blocks whose user-data slot another owner's data holds, under that data.
+    std::unordered_map<const QTextBlockUserData *, std::unique_ptr<FlowRecord>> m_recordsBesideData;
     int m_blockCount = -1;
     bool m_sizeChanging = false;
 };

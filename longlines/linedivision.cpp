@@ -3,7 +3,8 @@
 
 #include "linedivision.h"
 
-#include "documenttext.h"
+#include "divisionindex.h"
+#include "divisionmark.h"
 
 #include <QList>
 #include <QTextBlock>
@@ -55,7 +56,7 @@ void divide(QTextCursor &cursor, const QTextBlock &block)
     // From the end, so that the positions before each cut stay as they were.
     for (auto it = cuts.crbegin(); it != cuts.crend(); ++it) {
         cursor.setPosition(start + int(*it));
-        cursor.insertBlock(cursor.blockFormat(), DocumentText::divisionFormat());
+        cursor.insertBlock(cursor.blockFormat(), DivisionMark::format());
     }
 }
 
@@ -93,14 +94,14 @@ int wordMove(const QTextDocument &document, int position, bool forward)
         const int moved = forward ? layout.nextCursorPosition(offset, QTextLayout::SkipWords)
                                   : layout.previousCursorPosition(offset, QTextLayout::SkipWords);
         const bool atDivision = forward
-            ? moved == text.size() && DocumentText::continuesPrevious(last.next())
-            : moved == 0 && DocumentText::continuesPrevious(first);
+            ? moved == text.size() && DivisionMark::isDivisionBefore(last.next())
+            : moved == 0 && DivisionMark::isDivisionBefore(first);
         if (!atDivision)
             return positionInPieces(first, moved);
         for (int i = 0; i < widening; ++i) {
-            if (forward && DocumentText::continuesPrevious(last.next())) {
+            if (forward && DivisionMark::isDivisionBefore(last.next())) {
                 last = last.next();
-            } else if (!forward && DocumentText::continuesPrevious(first)) {
+            } else if (!forward && DivisionMark::isDivisionBefore(first)) {
                 first = first.previous();
                 offset += first.length() - 1;
             }
@@ -133,7 +134,7 @@ void LineDivision::Appender::append(QStringView text)
             if (cut >= lineEnd)
                 break;
             insert(text.sliced(start, cut - start));
-            m_cursor.insertBlock(m_cursor.blockFormat(), DocumentText::divisionFormat());
+            m_cursor.insertBlock(m_cursor.blockFormat(), DivisionMark::format());
             start = at = cut;
             m_lineLength = 0;
         }
@@ -174,7 +175,7 @@ bool LineDivision::needsTidying(const QTextDocument &document, int from, int to)
         if (block.length() - 1 > longestPiece)
             return true;
         const QTextBlock next = block.next();
-        if (next.isValid() && joins(block, next) && DocumentText::continuesPrevious(next))
+        if (next.isValid() && joins(block, next) && DivisionMark::isDivisionBefore(next))
             return true;
         if (block.position() > to)
             break;
@@ -198,7 +199,7 @@ void LineDivision::tidy(QTextCursor &cursor, int from, int to)
             block = document->findBlock(at);
         }
         const QTextBlock next = block.next();
-        if (next.isValid() && joins(block, next) && DocumentText::continuesPrevious(next)) {
+        if (next.isValid() && joins(block, next) && DivisionMark::isDivisionBefore(next)) {
             removeBreakBefore(cursor, next);
             block = document->findBlock(at);
             continue;
@@ -212,7 +213,7 @@ void LineDivision::tidy(QTextCursor &cursor, int from, int to)
 int LineDivision::lineStart(const QTextDocument &document, int position)
 {
     QTextBlock block = document.findBlock(position);
-    while (DocumentText::continuesPrevious(block))
+    while (DivisionMark::isDivisionBefore(block))
         block = block.previous();
     return block.position();
 }
@@ -220,7 +221,7 @@ int LineDivision::lineStart(const QTextDocument &document, int position)
 int LineDivision::lineEnd(const QTextDocument &document, int position)
 {
     QTextBlock block = document.findBlock(position);
-    while (DocumentText::continuesPrevious(block.next()))
+    while (DivisionMark::isDivisionBefore(block.next()))
         block = block.next();
     return block.position() + block.length() - 1;
 }
@@ -235,22 +236,26 @@ int LineDivision::previousWord(const QTextDocument &document, int position)
     return wordMove(document, position, false);
 }
 
+// The characters on both sides decide it; a few suffice for every kind of boundary.
+bool LineDivision::breaksAt(const QTextBlock &block, QTextBoundaryFinder::BoundaryType type)
+{
+    constexpr int around = 16;
+    const QString before = block.previous().text().right(around);
+    QTextBoundaryFinder finder(type, before + block.text().left(around));
+    finder.setPosition(before.size());
+    return finder.isAtBoundary();
+}
+
 qsizetype LineDivision::divisionsBetween(const QTextDocument &document, int from, int to)
 {
-    qsizetype count = 0;
-    for (QTextBlock block = document.findBlock(from).next();
-         block.isValid() && block.position() <= to; block = block.next()) {
-        if (DocumentText::continuesPrevious(block))
-            ++count;
-    }
-    return count;
+    return DivisionIndex::of(document).between(from, to);
 }
 
 void LineDivision::joinAll(QTextDocument &document)
 {
     QList<int> divisions;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        if (DocumentText::continuesPrevious(block))
+        if (DivisionMark::isDivisionBefore(block))
             divisions.append(block.position() - 1);
     }
     QTextCursor cursor(&document);
@@ -259,15 +264,4 @@ void LineDivision::joinAll(QTextDocument &document)
         cursor.setPosition(*it + 1, QTextCursor::KeepAnchor);
         cursor.removeSelectedText();
     }
-}
-
-QString LineDivision::text(const QTextDocument &document)
-{
-    QString text;
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        if (block != document.begin() && !DocumentText::continuesPrevious(block))
-            text += u'\n';
-        text += block.text();
-    }
-    return text;
 }

@@ -3,8 +3,8 @@
 
 #include "textoffsets.h"
 
-#include "documenttext.h"
-#include "linedivision.h"
+#include "divisionindex.h"
+#include "divisionmark.h"
 
 #include <QTextBlock>
 #include <QTextDocument>
@@ -12,25 +12,17 @@
 int TextOffsets::offsetOf(const QTextDocument &document, int position)
 {
     const int clamped = qBound(0, position, document.characterCount() - 1);
-    return clamped - int(LineDivision::divisionsBetween(document, 0, clamped));
+    return clamped - int(DivisionIndex::of(document).between(0, clamped));
 }
 
 int TextOffsets::positionOf(const QTextDocument &document, int offset)
 {
-    int blockOffset = 0;
-    QTextBlock block = document.begin();
-    for (QTextBlock next = block.next(); next.isValid(); block = next, next = next.next()) {
-        const int blockEnd = blockOffset + block.length() - 1;
-        if (offset <= blockEnd)
-            break;
-        blockOffset = blockEnd + (DocumentText::continuesPrevious(next) ? 0 : 1);
-    }
-    return block.position() + qBound(0, offset - blockOffset, block.length() - 1);
+    return qBound(0, DivisionIndex::of(document).positionOf(offset), document.characterCount() - 1);
 }
 
 int TextOffsets::length(const QTextDocument &document)
 {
-    return offsetOf(document, document.characterCount() - 1);
+    return document.characterCount() - 1 - int(DivisionIndex::of(document).count());
 }
 
 QString TextOffsets::text(const QTextDocument &document, int from, int to)
@@ -43,7 +35,7 @@ QString TextOffsets::text(const QTextDocument &document, int from, int to)
          block = block.next()) {
         const int start = qMax(from, block.position());
         const int stop = qMin(to, block.position() + block.length() - 1);
-        if (block.position() > from && !DocumentText::continuesPrevious(block))
+        if (block.position() > from && !DivisionMark::isDivisionBefore(block))
             text += u'\n';
         text += QStringView(block.text()).sliced(start - block.position(), stop - start);
     }

@@ -1,0 +1,18 @@
+// SPDX-FileCopyrightText: 2026 Zespół Zapiskora
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+
+#include <QByteArray>
+
+class QMimeData;
+
+// How the editor hands the clipboard's content to its keeper: for every format its name, a
+// line break, its size in bytes in decimal, a line break and the bytes. Shared by both sides.
+class KeeperWire
+{
+public:
+    static QByteArray serialize(const QMimeData &data);
+    // Every whole format in bytes; a damaged or cut-off rest is left out.
+    static void deserialize(const QByteArray &bytes, QMimeData &data);
+};

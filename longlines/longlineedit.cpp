@@ -1,0 +1,652 @@
+// SPDX-FileCopyrightText: 2026 Zespół Zapiskora
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "longlineedit.h"
+
+#include "divisionindex.h"
+#include "divisionmark.h"
+#include "linedivision.h"
+#include "lineflowlayout.h"
+#include "longlineeditaccessible.h"
+#include "textoffsets.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QDropEvent>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyleHints>
+#include <QTextBlock>
+#include <QTextBoundaryFinder>
+#include <QTextLayout>
+
+LongLineEdit::LongLineEdit(QWidget *parent)
+    : QPlainTextEdit(parent)
+{
+    LongLineEditAccessible::install(this);
+    auto *text = new QTextDocument(this);
+    text->setDefaultFont(font());
+    takeDocument(text);
+    connect(
+        this, &QPlainTextEdit::selectionChanged, this, &LongLineEdit::endSelectionBeforeDivision);
+}
+
+qsizetype LongLineEdit::textLength() const
+{
+    return TextOffsets::length(*document());
+}
+
+QString LongLineEdit::plainText() const
+{
+    return TextOffsets::text(*document(), 0, document()->characterCount() - 1);
+}
+
+void LongLineEdit::takeDocument(QTextDocument *document)
+{
+    // The one place a layout is made: a document is filled without one, for a layout present
+    // while the text arrives lays a long line out again for every piece.
+    auto *layout = document->findChild<LineFlowLayout *>(QString(), Qt::FindDirectChildrenOnly);
+    if (!layout) {
+        layout = new LineFlowLayout(document);
+        document->setDocumentLayout(layout);
+    }
+    layout->setView(viewport());
+    // As Qt does for the document an edit area makes itself: text is measured for the
+    // device it is drawn on.
+    layout->setPaintDevice(viewport());
+    // Once the document has its layout (Qt reports changes only then) and before the edit
+    // area and Qt's control watch it: the offsets they report to assistive technology are
+    // then those of the changed text.
+    DivisionIndex::of(*document);
+    setDocument(document);
+    watchDocument();
+    LongLineEditAccessible::documentTaken(this);
+}
+
+void LongLineEdit::watchDocument()
+{
+    disconnect(m_watch);
+    m_watch = connect(document(), &QTextDocument::contentsChange, this, &LongLineEdit::noteChange);
+}
+
+void LongLineEdit::noteChange(int position, int, int added)
+{
+    if (!m_userEdit || m_tidying)
+        return;
+    m_changeFrom = m_changeFrom < 0 ? position : qMin(m_changeFrom, position);
+    m_changeTo = qMax(m_changeTo, position + added);
+}
+
+void LongLineEdit::asUserEdit(const std::function<void()> &edit)
+{
+    if (m_userEdit) {
+        edit();
+        return;
+    }
+    LongLineEditAccessible::aboutToEdit(this);
+    m_userEdit = true;
+    m_changeFrom = m_changeTo = -1;
+    struct Reset
+    {
+        bool &flag;
+        ~Reset() { flag = false; }
+    } reset { m_userEdit };
+    edit();
+    m_userEdit = false;
+    tidyAfterEdit();
+}
+
+void LongLineEdit::tidyAfterEdit()
+{
+    if (m_changeFrom < 0)
+        return;
+    QTextDocument *const text = document();
+    const int to = qMin(m_changeTo, text->characterCount() - 1);
+    const int from = qMin(m_changeFrom, to);
+    m_changeFrom = m_changeTo = -1;
+    if (!LineDivision::needsTidying(*text, from, to))
+        return;
+    QTextCursor cursor(text);
+    cursor.joinPreviousEditBlock();
+    // However the tidying ends (it may run out of memory), its undo step is closed and the
+    // next edit is tidied again.
+    struct Closing
+    {
+        QTextCursor &cursor;
+        bool &tidying;
+        ~Closing()
+        {
+            cursor.endEditBlock();
+            tidying = false;
+        }
+    } closing { cursor, m_tidying };
+    m_tidying = true;
+    tidyDivisions(cursor, from, to);
+}
+
+void LongLineEdit::tidyDivisions(QTextCursor &cursor, int from, int to)
+{
+    LineDivision::tidy(cursor, from, to);
+}
+
+// The first row of a piece may go on along the last row of the piece before, which lies
+// in that piece's rectangle: whatever paints a row paints the blocks around it too.
+void LongLineEdit::paintEvent(QPaintEvent *event)
+{
+    const int row = fontMetrics().lineSpacing() + 1;
+    QPaintEvent wider(event->rect().adjusted(0, -row, 0, row));
+    QPlainTextEdit::paintEvent(&wider);
+    paintSharedRowBelow(wider.rect());
+}
+
+// Qt stops painting at the first block that starts below the viewport; the first line of
+// that block may still lie on the partly shown row above.
+void LongLineEdit::paintSharedRowBelow(const QRect &area)
+{
+    QPointF offset = contentOffset();
+    const int bottom = viewport()->height();
+    QTextBlock block = firstVisibleBlock();
+    for (; block.isValid() && offset.y() <= bottom; block = block.next())
+        offset.ry() += blockBoundingRect(block).height();
+    if (!LineFlowLayout::sharesRow(block) || offset.y() + block.layout()->lineAt(0).y() > bottom)
+        return;
+    QPainter painter(viewport());
+    painter.setClipRect(area);
+    const QAbstractTextDocumentLayout::PaintContext context = getPaintContext();
+    painter.setPen(context.palette.text().color());
+    QList<QTextLayout::FormatRange> selections;
+    for (const auto &range : context.selections) {
+        const int start = range.cursor.selectionStart() - block.position();
+        const int end = range.cursor.selectionEnd() - block.position();
+        if (start < block.length() && end > 0 && end > start) {
+            QTextLayout::FormatRange selected;
+            selected.start = start;
+            selected.length = end - start;
+            selected.format = range.format;
+            selections.append(selected);
+        }
+    }
+    block.layout()->draw(&painter, offset, selections, area);
+    const int caret = context.cursorPosition - block.position();
+    if (caret >= 0 && caret < block.length())
+        block.layout()->drawCursor(&painter, offset, caret, cursorWidth());
+}
+
+int LongLineEdit::positionAt(const QPointF &point) const
+{
+    int position = cursorForPosition(point.toPoint()).position();
+    QTextBlock block = document()->findBlock(position);
+    for (QTextBlock next = block.next(); LineFlowLayout::sharesRow(next); next = next.next()) {
+        if (position != block.position() + block.length() - 1)
+            break;
+        const QPointF origin = blockBoundingGeometry(next).translated(contentOffset()).topLeft();
+        const QTextLine first = next.layout()->lineAt(0);
+        const QPointF inLayout = point - origin;
+        if (inLayout.y() < first.y() || inLayout.y() >= first.y() + first.height()
+            || inLayout.x() < first.x())
+            break;
+        position = next.position() + first.xToCursor(inLayout.x());
+        block = next;
+    }
+    return position;
+}
+
+bool LongLineEdit::rowIsShared(qreal y) const
+{
+    const int position = cursorForPosition(QPoint(0, qRound(y))).position();
+    const QTextBlock block = document()->findBlock(position);
+    const QTextLayout *layout = block.layout();
+    const QTextLine line = layout->lineForTextPosition(position - block.position());
+    return line.isValid() && line.lineNumber() == layout->lineCount() - 1
+        && LineFlowLayout::sharesRow(block.next());
+}
+
+// Where Qt put the caret at the end of a piece for a point beyond it on a shared row, the
+// caret goes to the point.
+void LongLineEdit::placeOnSharedRow(const QMouseEvent *event, int before)
+{
+    if (!(event->buttons() & Qt::LeftButton) && event->button() != Qt::LeftButton)
+        return;
+    QTextCursor cursor = textCursor();
+    const int wanted = positionAt(event->position());
+    if (cursor.position() == wanted
+        || cursor.position() != cursorForPosition(event->position().toPoint()).position())
+        return;
+    const bool extends = event->type() == QEvent::MouseMove
+        || (event->modifiers() & Qt::ShiftModifier) || cursor.anchor() == before;
+    cursor.setPosition(wanted,
+        extends && cursor.hasSelection() ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
+    if (event->type() == QEvent::MouseButtonDblClick)
+        cursor.select(QTextCursor::WordUnderCursor);
+    setTextCursor(cursor);
+}
+
+void LongLineEdit::mousePressEvent(QMouseEvent *event)
+{
+    const int before = textCursor().anchor();
+    const bool tripleClick = takeTripleClick(event);
+    QPlainTextEdit::mousePressEvent(event);
+    placeOnSharedRow(event, before);
+    startSelectingLines(tripleClick);
+}
+
+void LongLineEdit::mouseMoveEvent(QMouseEvent *event)
+{
+    const int before = textCursor().anchor();
+    QPlainTextEdit::mouseMoveEvent(event);
+    placeOnSharedRow(event, before);
+    if (m_selectingLines && (event->buttons() & Qt::LeftButton))
+        selectWholeLines();
+}
+
+void LongLineEdit::mouseReleaseEvent(QMouseEvent *event)
+{
+    const int before = textCursor().anchor();
+    QPlainTextEdit::mouseReleaseEvent(event);
+    placeOnSharedRow(event, before);
+}
+
+void LongLineEdit::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    const int before = textCursor().anchor();
+    QPlainTextEdit::mouseDoubleClickEvent(event);
+    placeOnSharedRow(event, before);
+    extendWordOverDivisions();
+    noteDoubleClick(event);
+}
+
+// A word that a division cuts is selected whole, as Qt selects it in one block.
+void LongLineEdit::extendWordOverDivisions()
+{
+    QTextCursor cursor = textCursor();
+    if (!cursor.hasSelection())
+        return;
+    QTextCursor start(document());
+    start.setPosition(cursor.selectionStart());
+    while (start.atBlockStart() && DivisionMark::isDivisionBefore(start.block())
+        && !LineDivision::breaksAt(start.block(), QTextBoundaryFinder::Word)) {
+        start.movePosition(QTextCursor::PreviousCharacter);
+        start.movePosition(QTextCursor::StartOfWord);
+    }
+    QTextCursor end(document());
+    end.setPosition(cursor.selectionEnd());
+    while (end.atBlockEnd() && DivisionMark::isDivisionBefore(end.block().next())
+        && !LineDivision::breaksAt(end.block().next(), QTextBoundaryFinder::Word)) {
+        end.movePosition(QTextCursor::NextCharacter);
+        end.movePosition(QTextCursor::EndOfWord);
+    }
+    const bool forward = cursor.anchor() <= cursor.position();
+    cursor.setPosition(forward ? start.position() : end.position());
+    cursor.setPosition(forward ? end.position() : start.position(), QTextCursor::KeepAnchor);
+    setTextCursor(cursor);
+}
+
+// Up and Down to or from a shared row aim at the point above or below the caret.
+bool LongLineEdit::moveAcrossSharedRow(const QKeyEvent *event)
+{
+    const bool select = event->matches(QKeySequence::SelectPreviousLine)
+        || event->matches(QKeySequence::SelectNextLine);
+    const bool up = event->matches(QKeySequence::MoveToPreviousLine)
+        || event->matches(QKeySequence::SelectPreviousLine);
+    if (!up && !select && !event->matches(QKeySequence::MoveToNextLine))
+        return false;
+    QTextCursor cursor = textCursor();
+    const QRect caret = cursorRect(cursor);
+    const qreal x = m_verticalXAt == cursor.position() ? m_verticalX : caret.left();
+    const qreal y = caret.center().y() + (up ? -caret.height() : caret.height());
+    if (!rowIsShared(caret.center().y()) && !rowIsShared(y))
+        return false;
+    const QRectF text = blockBoundingGeometry(document()->firstBlock()).translated(contentOffset());
+    if (up && y < text.top())
+        return false;
+    const int wanted = positionAt(QPointF(x, y));
+    if (!up && wanted == cursor.position())
+        return false;
+    cursor.setPosition(wanted, select ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
+    setTextCursor(cursor);
+    ensureCursorVisible();
+    m_verticalX = x;
+    m_verticalXAt = cursor.position();
+    return true;
+}
+
+// Home and End take the caret to the ends of the row, which on a shared row lie in other
+// pieces than the caret's.
+void LongLineEdit::extendAlongSharedRow(const QKeyEvent *event)
+{
+    const bool select = event->matches(QKeySequence::SelectStartOfLine)
+        || event->matches(QKeySequence::SelectEndOfLine);
+    const bool home = event->matches(QKeySequence::MoveToStartOfLine)
+        || event->matches(QKeySequence::SelectStartOfLine);
+    if (!home && !select && !event->matches(QKeySequence::MoveToEndOfLine))
+        return;
+    const auto mode = select ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor;
+    QTextCursor cursor = textCursor();
+    const int start = cursor.position();
+    for (;;) {
+        const QTextBlock block = cursor.block();
+        if (home && cursor.position() == block.position() && LineFlowLayout::sharesRow(block)) {
+            cursor.setPosition(block.position() - 1, mode);
+            cursor.movePosition(QTextCursor::StartOfLine, mode);
+        } else if (!home && cursor.atBlockEnd() && LineFlowLayout::sharesRow(block.next())) {
+            cursor.setPosition(block.position() + block.length(), mode);
+            cursor.movePosition(QTextCursor::EndOfLine, mode);
+        } else {
+            break;
+        }
+    }
+    if (cursor.position() != start)
+        setTextCursor(cursor);
+}
+
+bool LongLineEdit::insertsText(const QKeyEvent *event)
+{
+    const QString text = event->text();
+    if (text.isEmpty())
+        return false;
+    const Qt::KeyboardModifiers mods = event->modifiers();
+    if ((mods & Qt::ControlModifier) && !(mods & Qt::AltModifier))
+        return false;
+    const QChar first = text.front();
+    return first.isPrint() || first.category() == QChar::Other_Format || first.isSurrogate();
+}
+
+namespace {
+
+// What Qt selects on a third click: a block and the break after it, which is no break if it
+// is a division or the end of the document.
+bool selectsOneBlock(const QTextCursor &cursor)
+{
+    const QTextBlock block = cursor.document()->findBlock(cursor.anchor());
+    const int end = block.position() + block.length() - 1;
+    const QTextBlock next = block.next();
+    return cursor.anchor() == block.position()
+        && (cursor.position() == end + 1
+            || (cursor.position() == end
+                && (!next.isValid() || DivisionMark::isDivisionBefore(next))));
+}
+
+} // namespace
+
+void LongLineEdit::keyPressEvent(QKeyEvent *event)
+{
+    if (event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo)) {
+        QPlainTextEdit::keyPressEvent(event);
+        return;
+    }
+    stepOverDivision(event);
+    asUserEdit([this, event] { editKey(event); });
+    endSelectionBeforeDivision();
+    revealSharedRow();
+}
+
+// Both ends of a division are one place in the text, but a selection that ends after a
+// division is painted as holding a line break at the end of the piece before.
+void LongLineEdit::endSelectionBeforeDivision()
+{
+    // A key may go on over the division; it ends the selection itself once done.
+    if (m_userEdit)
+        return;
+    QTextCursor cursor = textCursor();
+    const int end = cursor.selectionEnd();
+    const QTextBlock block = document()->findBlock(end);
+    if (!cursor.hasSelection() || end != block.position() || !DivisionMark::isDivisionBefore(block))
+        return;
+    const bool forward = cursor.position() == end;
+    const int other = forward ? cursor.anchor() : cursor.position();
+    cursor.setPosition(forward ? other : end - 1);
+    cursor.setPosition(forward ? end - 1 : other, QTextCursor::KeepAnchor);
+    setTextCursor(cursor);
+}
+
+// Qt scrolls a caret on the first line of a piece to the piece's own top; where that line
+// shares the row above, the row is one line further up.
+void LongLineEdit::revealSharedRow()
+{
+    QScrollBar *lines = verticalScrollBar();
+    for (int step = 0; step < 4 && cursorRect().top() < 0 && lines->value() > 0; ++step) {
+        if (!LineFlowLayout::sharesRow(textCursor().block()))
+            return;
+        lines->setValue(lines->value() - 1);
+    }
+}
+
+void LongLineEdit::passKey(QKeyEvent *event)
+{
+    if (deletesToLineOrWordEnd(event))
+        return;
+    if (editsAlone(event)) {
+        editAsOneStep(event);
+        return;
+    }
+    if (moveAcrossSharedRow(event))
+        return;
+    const int before = textCursor().position();
+    QPlainTextEdit::keyPressEvent(event);
+    if (m_changeFrom < 0 && onlyDivisionBetween(before, textCursor().position()))
+        QPlainTextEdit::keyPressEvent(event);
+    moveOverDividedWord(event, before);
+    extendAlongSharedRow(event);
+}
+
+void LongLineEdit::stepOverDivision(const QKeyEvent *event)
+{
+    QTextCursor cursor = textCursor();
+    if (cursor.hasSelection())
+        return;
+    const QTextBlock block = cursor.block();
+    if (event->key() == Qt::Key_Backspace && cursor.atBlockStart()
+        && DivisionMark::isDivisionBefore(block)) {
+        cursor.setPosition(cursor.position() - 1);
+        setTextCursor(cursor);
+    } else if ((event->key() == Qt::Key_Delete || event->matches(QKeySequence::Delete))
+        && cursor.atBlockEnd() && DivisionMark::isDivisionBefore(block.next())) {
+        cursor.setPosition(cursor.position() + 1);
+        setTextCursor(cursor);
+    }
+}
+
+bool LongLineEdit::growsPastLongestPiece(qsizetype inserted) const
+{
+    return textCursor().block().length() - 1 + inserted > LineDivision::longestPiece;
+}
+
+// Typing, Backspace and Delete make an undo step that is no group of edits, and that the
+// tidying after them could not join: where the tidying may have work, the key is done here
+// as a group.
+bool LongLineEdit::editsAlone(const QKeyEvent *event) const
+{
+    const QTextCursor cursor = textCursor();
+    if (cursor.hasSelection())
+        return false;
+    if (insertsText(event))
+        return growsPastLongestPiece(event->text().size());
+    const bool backspace
+        = event->key() == Qt::Key_Backspace && event->modifiers() == Qt::NoModifier;
+    if (!backspace && !event->matches(QKeySequence::Delete))
+        return false;
+    // One character, or a cluster of a few, goes: a piece may become empty or small
+    // enough to join its neighbour.
+    constexpr int cluster = 16;
+    const QTextBlock block = cursor.block();
+    const int length = block.length() - 1;
+    const QTextBlock next = block.next();
+    const bool joinsBefore = DivisionMark::isDivisionBefore(block)
+        && length + block.previous().length() - 1 <= LineDivision::pieceLength + cluster;
+    const bool joinsAfter = DivisionMark::isDivisionBefore(next)
+        && length + next.length() - 1 <= LineDivision::pieceLength + cluster;
+    const bool divided
+        = DivisionMark::isDivisionBefore(block) || DivisionMark::isDivisionBefore(next);
+    return joinsBefore || joinsAfter || (divided && length <= cluster);
+}
+
+void LongLineEdit::editAsOneStep(QKeyEvent *event)
+{
+    QTextCursor cursor = textCursor();
+    cursor.beginEditBlock();
+    if (event->key() == Qt::Key_Backspace)
+        cursor.deletePreviousChar();
+    else if (event->matches(QKeySequence::Delete))
+        cursor.deleteChar();
+    else
+        cursor.insertText(event->text());
+    cursor.endEditBlock();
+    setTextCursor(cursor);
+    ensureCursorVisible();
+    event->accept();
+}
+
+// Qt's keys that delete to the end of the line or of a word stop at the end of the block:
+// here they stop where the line or the word ends.
+bool LongLineEdit::deletesToLineOrWordEnd(QKeyEvent *event)
+{
+    const int end = deletionEnd(event);
+    if (end < 0)
+        return false;
+    QTextCursor cursor = textCursor();
+    cursor.beginEditBlock();
+    cursor.setPosition(end, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+    cursor.endEditBlock();
+    setTextCursor(cursor);
+    ensureCursorVisible();
+    event->accept();
+    return true;
+}
+
+// -1 for other keys, and where Qt's handling is right: the word keys delete a selection
+// as it is, and at the start or end of a line the line break.
+int LongLineEdit::deletionEnd(const QKeyEvent *event) const
+{
+    const QTextCursor cursor = textCursor();
+    const int at = cursor.position();
+    if (event->matches(QKeySequence::DeleteEndOfLine)) {
+        // At the end of the line nothing goes, as in a line that is not divided.
+        const int end = LineDivision::lineEnd(*document(), at);
+        return end == at && !cursor.hasSelection() ? -1 : end;
+    }
+    if (cursor.hasSelection())
+        return -1;
+    int end = at;
+    if (event->matches(QKeySequence::DeleteEndOfWord))
+        end = LineDivision::nextWord(*document(), at);
+    else if (event->matches(QKeySequence::DeleteStartOfWord))
+        end = LineDivision::previousWord(*document(), at);
+    return end == at ? -1 : end;
+}
+
+// A word move that Qt ended at a division, inside a word or a run of blanks, goes on to
+// where the move ends in the whole line.
+void LongLineEdit::moveOverDividedWord(const QKeyEvent *event, int before)
+{
+    const bool selects = event->matches(QKeySequence::SelectNextWord)
+        || event->matches(QKeySequence::SelectPreviousWord);
+    const bool moves = event->matches(QKeySequence::MoveToNextWord)
+        || event->matches(QKeySequence::MoveToPreviousWord);
+    QTextCursor cursor = textCursor();
+    const int at = cursor.position();
+    const QTextBlock block = cursor.block();
+    const bool atDivision = (cursor.atBlockEnd() && DivisionMark::isDivisionBefore(block.next()))
+        || (cursor.atBlockStart() && DivisionMark::isDivisionBefore(block));
+    if (m_changeFrom >= 0 || !(selects || moves) || at == before || !atDivision)
+        return;
+    const int end = at > before ? LineDivision::nextWord(*document(), before)
+                                : LineDivision::previousWord(*document(), before);
+    cursor.setPosition(end, selects ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
+    setTextCursor(cursor);
+}
+
+bool LongLineEdit::onlyDivisionBetween(int a, int b) const
+{
+    if (qAbs(a - b) != 1)
+        return false;
+    const QTextBlock block = document()->findBlock(qMax(a, b));
+    return block.position() == qMax(a, b) && DivisionMark::isDivisionBefore(block);
+}
+
+// A commit that the tidying divides is made here, so that it is undone in one step whatever
+// steps Qt makes of it; the preedit is placed afterwards, in the piece the cursor is in then.
+void LongLineEdit::commitAsOneStep(QInputMethodEvent *event, const QString &commit)
+{
+    QTextCursor cursor = textCursor();
+    cursor.block().layout()->setPreeditArea(-1, QString());
+    asUserEdit([&] {
+        cursor.beginEditBlock();
+        cursor.removeSelectedText();
+        QTextCursor replaced = cursor;
+        replaced.setPosition(cursor.position() + event->replacementStart());
+        replaced.setPosition(
+            replaced.position() + event->replacementLength(), QTextCursor::KeepAnchor);
+        replaced.insertText(commit);
+        cursor.endEditBlock();
+        setTextCursor(cursor);
+    });
+    QInputMethodEvent preedit(event->preeditString(), event->attributes());
+    QPlainTextEdit::inputMethodEvent(&preedit);
+    ensureCursorVisible();
+    event->accept();
+}
+
+void LongLineEdit::noteDoubleClick(const QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    m_afterDoubleClick = true;
+    m_doubleClickTime = event->timestamp();
+    m_doubleClickPoint = event->position();
+}
+
+// A press soon after a double click and close to it, as Qt tells the third click. Any
+// press ends the wait for it.
+bool LongLineEdit::takeTripleClick(const QMouseEvent *event)
+{
+    const QStyleHints *hints = QGuiApplication::styleHints();
+    const bool tripleClick = event->button() == Qt::LeftButton && m_afterDoubleClick
+        && event->timestamp() - m_doubleClickTime < quint64(hints->mouseDoubleClickInterval())
+        && (event->position() - m_doubleClickPoint).manhattanLength() < hints->startDragDistance();
+    m_afterDoubleClick = false;
+    return tripleClick;
+}
+
+void LongLineEdit::startSelectingLines(bool tripleClick)
+{
+    m_selectingLines = tripleClick && selectsOneBlock(textCursor());
+    if (m_selectingLines)
+        selectWholeLines();
+}
+
+// Qt selects whole blocks, each with the break after it, on and after a third click; the
+// selection grows to whole lines.
+void LongLineEdit::selectWholeLines()
+{
+    QTextCursor cursor = textCursor();
+    const int anchor = cursor.anchor();
+    const int position = cursor.position();
+    const int start = LineDivision::lineStart(*document(), qMin(anchor, position));
+    int end = qMax(anchor, position);
+    const QTextBlock last = document()->findBlock(end);
+    if (end == start || end != last.position() || DivisionMark::isDivisionBefore(last))
+        end = qMin(LineDivision::lineEnd(*document(), end) + 1, document()->characterCount() - 1);
+    cursor.setPosition(position < anchor ? end : start);
+    cursor.setPosition(position < anchor ? start : end, QTextCursor::KeepAnchor);
+    setTextCursor(cursor);
+}
+
+void LongLineEdit::inputMethodEvent(QInputMethodEvent *event)
+{
+    if (!event->commitString().isEmpty()
+        && growsPastLongestPiece(event->commitString().size() - event->replacementLength())) {
+        commitAsOneStep(event, event->commitString());
+        return;
+    }
+    asUserEdit([this, event] { QPlainTextEdit::inputMethodEvent(event); });
+}
+
+void LongLineEdit::dropEvent(QDropEvent *event)
+{
+    asUserEdit([this, event] { QPlainTextEdit::dropEvent(event); });
+}
