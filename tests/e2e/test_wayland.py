@@ -214,6 +214,8 @@ class SwayEndsTest(WaylandCase):
         self.desktop.wait_for_clipboard("do końca sesji")
         keepers = self.desktop.clipboard_keepers()
         self.assertTrue(keepers, "no keeper serves the clipboard")
+        # Its output is in the session's folder, which goes with the compositor.
+        self.program.stop()
         self.desktop.stop()
         harness.wait_until(lambda: not set(keepers) & set(self.desktop.clipboard_keepers()),
                            "the clipboard keeper to end with the compositor")
