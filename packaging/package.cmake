@@ -32,13 +32,28 @@ install(FILES ${packaging_out}/man/pl/zapiskor.1.gz
     DESTINATION ${CMAKE_INSTALL_MANDIR}/pl/man1)
 
 # The Debian version: upstream version, package revision and the release built on, so
-# that the packages for two releases differ and the newer release's sorts higher.
+# that the packages for two releases differ and the newer release's sorts higher:
+# 1.0-1+deb12 < 1.0-1+deb13 < 1.0-1+deb14. Testing has no version number in os-release
+# until its release; its code name gives the number it will have.
 cmake_host_system_information(RESULT distribution_id QUERY DISTRIB_ID)
 cmake_host_system_information(RESULT distribution_version QUERY DISTRIB_VERSION_ID)
 cmake_host_system_information(RESULT distribution_codename QUERY DISTRIB_VERSION_CODENAME)
+set(debian_release_numbers bookworm=12 trixie=13 forky=14 duke=15)
 set(deb_revision 1)
-if(distribution_id STREQUAL "debian" AND distribution_version)
-    string(APPEND deb_revision "+deb${distribution_version}")
+if(distribution_id STREQUAL "debian")
+    if(NOT distribution_version)
+        foreach(pair IN LISTS debian_release_numbers)
+            if(pair MATCHES "^${distribution_codename}=([0-9]+)$")
+                set(distribution_version ${CMAKE_MATCH_1})
+            endif()
+        endforeach()
+    endif()
+    if(distribution_version MATCHES "^([0-9]+)")
+        string(APPEND deb_revision "+deb${CMAKE_MATCH_1}")
+    else()
+        message(WARNING "Debian \"${distribution_codename}\" has no release number known here "
+            "(packaging/package.cmake): its package will sort below those of numbered releases")
+    endif()
 endif()
 set(deb_version ${PROJECT_VERSION}-${deb_revision})
 set(deb_distribution ${distribution_codename})
@@ -130,10 +145,11 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # recommends it; the keeper speaks the compositor's data-control protocol itself.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(runtime_depends qt6-qpa-plugins qt6-translations-l10n hicolor-icon-theme)
-if(qt_private_abi)
-    list(APPEND runtime_depends ${qt_private_abi})
-endif()
 list(JOIN runtime_depends ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
+# The private ABI, unless dpkg-shlibdeps names it already: known once the binaries are built.
+configure_file(${packaging_dir}/privateabi.cmake.in ${packaging_out}/privateabi.cmake.in @ONLY)
+file(GENERATE OUTPUT ${packaging_out}/privateabi.cmake INPUT ${packaging_out}/privateabi.cmake.in)
+set(CPACK_PROJECT_CONFIG_FILE ${packaging_out}/privateabi.cmake)
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
 
 include(CPack)

@@ -27,13 +27,32 @@ root_die() {
     exit 1
 }
 
-# Debian release number or code name to code name.
+# Debian release number or code name to code name. Testing goes by the code name of the
+# release it will become.
 debian_codename() {
     case $1 in
         12 | bookworm) echo bookworm ;;
         13 | trixie) echo trixie ;;
+        testing | forky) echo forky ;;
         *) return 1 ;;
     esac
+}
+
+# The debootstrap script for a release: debootstrap learns the name of a new testing only
+# with a later version of itself, and testing is made the way unstable is.
+debootstrap_script() {
+    local scripts=/usr/share/debootstrap/scripts
+    if [ -e "$scripts/$1" ]; then
+        echo "$scripts/$1"
+    else
+        echo "$scripts/sid"
+    fi
+}
+
+# Testing's Release file names a date after which apt refuses it; the archive renews it
+# with every update, a mirror or snapshot may not.
+release_may_expire() {
+    [ "$1" = forky ]
 }
 
 # Archive URIs apt is configured with, one-line and deb822 sources alike.
@@ -85,7 +104,8 @@ root_make_tarball() {
     mirror=$(debian_mirror)
     work=$(mktemp -d "$root_cache/$codename.XXXXXX")
     root_log "making a minimal $codename root from $mirror"
-    if ! debootstrap --variant=minbase "$codename" "$work" "$mirror" >"$work.log" 2>&1; then
+    if ! debootstrap --variant=minbase "$codename" "$work" "$mirror" \
+        "$(debootstrap_script "$codename")" >"$work.log" 2>&1; then
         tail -n 30 "$work.log" >&2
         root_remove_tree "$work"
         rm -f "$work.log"
@@ -106,6 +126,9 @@ Components: main
 Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
 EOF
     rm -f "$work/etc/apt/sources.list"
+    if release_may_expire "$codename"; then
+        echo 'Acquire::Check-Valid-Until "false";' >"$work/etc/apt/apt.conf.d/50zapiskor-valid-until"
+    fi
     # Services never start inside the root.
     printf '#!/bin/sh\nexit 101\n' >"$work/usr/sbin/policy-rc.d"
     chmod 755 "$work/usr/sbin/policy-rc.d"

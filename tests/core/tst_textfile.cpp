@@ -426,7 +426,7 @@ void tst_TextFile::writesNewFileWithCrLf()
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("new.txt"));
     const QString reference = dir.filePath(QStringLiteral("reference"));
-    QFile(reference).open(QIODevice::WriteOnly);
+    QVERIFY(QFile(reference).open(QIODevice::WriteOnly));
 
     TextFileWriter::write(
         path, sourceOf(u"Zażółć\ngęślą\u2028jaźń\u2029\n"_s, 3), TextCodec::utf8());

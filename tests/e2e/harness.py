@@ -27,7 +27,9 @@ import time
 import unittest
 import warnings
 
-DEFAULT_TIMEOUT = 15.0
+# A deadline for what takes a moment on an idle machine, met with room to spare while other
+# builds keep every core busy; a test that passes never waits for it.
+DEFAULT_TIMEOUT = 30.0
 POLL_INTERVAL = 0.05
 WINDOW_TITLE = "Mój zapiskor"
 DIALOG_TITLE = "zapiskor"
@@ -473,7 +475,8 @@ class Desktop(PrivateSession):
         argv = ["xclip", "-o", "-selection", "clipboard"]
         if target:
             argv += ["-t", target]
-        result = subprocess.run(argv, env=self.env, capture_output=True, timeout=10)
+        result = subprocess.run(argv, env=self.env, capture_output=True,
+                                timeout=DEFAULT_TIMEOUT)
         if result.returncode != 0:
             return None
         return result.stdout.decode(errors="replace")

@@ -131,7 +131,7 @@ class ClipboardTest(harness.DesktopTestCase):
         self.program.pick_from_menu("alt+e", "k")
         self.program.wait_for_clipboard(TEXT)
         self.program.pick_from_menu("alt+p", "w")
-        self.assertEqual(self.program.wait_for_exit(timeout=10), 0, self.program.output())
+        self.assertEqual(self.program.wait_for_exit(), 0, self.program.output())
 
     def test_copied_text_outlives_the_program_with_a_clipboard_manager(self):
         manager = self.desktop.start_clipboard_manager()

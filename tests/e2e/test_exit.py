@@ -9,7 +9,6 @@ import harness
 
 PROGRAM = harness.program_path()
 UNSAVED_TEXT = "Niezapisana notatka, żółta"
-EXIT_TIMEOUT = 10
 
 
 def exit_through_menu(test):
@@ -59,8 +58,7 @@ class ExitTest(harness.DesktopTestCase):
                 self.desktop.type_text(UNSAVED_TEXT)
                 self.accessible.wait_for_edit_text(UNSAVED_TEXT)
                 expected_windows = how(self)
-                code, others = program.wait_for_exit_noting_windows(expected_windows,
-                                                                    EXIT_TIMEOUT)
+                code, others = program.wait_for_exit_noting_windows(expected_windows)
                 self.assertEqual(code, 0, program.output())
                 self.assertEqual(others, set(), "windows shown while exiting")
 

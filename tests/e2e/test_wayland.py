@@ -35,6 +35,23 @@ class WaylandCase(unittest.TestCase):
                 self.desktop.key("Return")
             self.desktop.type_text(line)
 
+    def settle_shift(self, attempts=5):
+        """Types capitals until one arrives as a capital, and leaves them selected, so the
+        text typed next replaces them. XWayland 24.1 under sway 1.12 drops the first Shift
+        press of a session: "Pierwszy" arrives as "pierwszy"."""
+        for typed in range(1, attempts + 1):
+            # After the text, not over the selection the copy left.
+            self.desktop.key("End")
+            self.desktop.type_text("Z")
+            self.copy_all()
+
+            def all_typed():
+                held = self.desktop.clipboard()
+                return held if held and len(held) == typed and set(held) <= set("zZ") else None
+            if harness.wait_until(all_typed, "the %d capitals typed" % typed).endswith("Z"):
+                return
+        self.fail("no Shift press arrived in %d capitals typed" % attempts)
+
     def copy_all(self):
         self.desktop.key("alt+e", "z")
         self.desktop.key("alt+e", "k")
@@ -48,7 +65,7 @@ class WaylandCase(unittest.TestCase):
         self.type_lines(lines)
         self.wait_for_edit_text("\n".join(lines))
         self.desktop.key("alt+p", "w")
-        self.assertEqual(self.program.wait_for_exit(timeout=10), 0, self.program.output())
+        self.assertEqual(self.program.wait_for_exit(), 0, self.program.output())
 
     def assert_kept_in_every_format(self, text):
         """The clipboard holds text in the formats the keeper offers on X11."""
@@ -180,6 +197,7 @@ class XWaylandSwayTest(WaylandCase):
         self.assertEqual(self.window["window_properties"]["class"], "zapiskor")
         # XWayland's keyboard has no Polish letters to type with.
         lines = ["Pierwszy wiersz", "drugi wiersz"]
+        self.settle_shift()
         self.copy_and_exit(lines)
         self.assert_kept_in_every_format("\n".join(lines))
         self.keeper_gives_way()
@@ -196,6 +214,8 @@ class SwayEndsTest(WaylandCase):
         self.desktop.wait_for_clipboard("do końca sesji")
         keepers = self.desktop.clipboard_keepers()
         self.assertTrue(keepers, "no keeper serves the clipboard")
+        # Its output is in the session's folder, which goes with the compositor.
+        self.program.stop()
         self.desktop.stop()
         harness.wait_until(lambda: not set(keepers) & set(self.desktop.clipboard_keepers()),
                            "the clipboard keeper to end with the compositor")
@@ -234,7 +254,7 @@ class WestonTest(WaylandCase):
         accessible.wait_for_edit_text(TEXT)
         self.copy_all()
         self.desktop.key("alt+p", "w")
-        self.assertEqual(self.program.wait_for_exit(timeout=10), 0, self.program.output())
+        self.assertEqual(self.program.wait_for_exit(), 0, self.program.output())
         self.desktop.wait_for_clipboard(TEXT)
         harness.wait_until(lambda: not self.desktop.clipboard_keepers(),
                            "the keeper to leave the text to the compositor")

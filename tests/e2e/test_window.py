@@ -53,7 +53,7 @@ class MainWindowTest(harness.DesktopTestCase):
             seen[:] = [self.desktop.frame_geometry(self.program.window)]
             return seen[0] == OUTER_FRAME
         try:
-            harness.wait_until(placed, "the frame at %r" % (OUTER_FRAME,), timeout=5)
+            harness.wait_until(placed, "the frame at %r" % (OUTER_FRAME,))
         except AssertionError:
             self.fail("outer frame (x, y, width, height) is %r, expected %r; frame extents %r"
                       % (seen[0], OUTER_FRAME,

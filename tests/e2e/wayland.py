@@ -13,6 +13,7 @@ import json
 import os
 import pwd
 import re
+import shutil
 import subprocess
 
 import harness
@@ -20,6 +21,7 @@ import harness
 # sway refuses to run as root; as root it runs as this user.
 COMPOSITOR_USER = "nobody"
 APP_ID = "pl.zapiskor.Zapiskor"
+KEEPER_NAME = "zapiskor-clipboard-keeper"
 
 
 def _compositor_privileges():
@@ -53,11 +55,11 @@ class WaylandSession(harness.PrivateSession):
         argv = ["wl-paste", "--no-newline"]
         if mime_type:
             argv += ["--type", mime_type]
-        result = _tool(self.env, argv, timeout=10)
+        result = _tool(self.env, argv)
         return result.stdout if result.returncode == 0 else None
 
     def clipboard_types(self):
-        result = _tool(self.env, ["wl-paste", "--list-types"], timeout=10)
+        result = _tool(self.env, ["wl-paste", "--list-types"])
         return result.stdout.decode().split() if result.returncode == 0 else []
 
     def offer_clipboard(self, text):
@@ -83,7 +85,7 @@ class WaylandSession(harness.PrivateSession):
 
     def clipboard_keepers(self):
         """Pids of the program's clipboard keepers started in this compositor's session."""
-        found = subprocess.run(["pgrep", "-f", "zapiskor-clipboard-keeper"], capture_output=True,
+        found = subprocess.run(["pgrep", "-f", KEEPER_NAME], capture_output=True,
                                text=True).stdout.split()
         ours = []
         marker = b"\0WAYLAND_DISPLAY=" + self.env["WAYLAND_DISPLAY"].encode() + b"\0"
@@ -173,6 +175,25 @@ class SwayDesktop(WaylandSession):
         # keyboard between them, so no key is lost and open menus stay open.
         self._keyboard = harness.spawn(["wtype", "-s", "86400000"], self.env,
                                        stdout=subprocess.DEVNULL, stderr=self._log("wtype"))
+
+    def runnable_by_user(self, binary):
+        """binary as the compositor's user can start it. A build tree that user cannot
+        read (a clone in root's home) is run from copies in this session's folder: the
+        program and the keeper it starts from beside itself."""
+        keeper = os.path.join(os.path.dirname(binary), KEEPER_NAME)
+        wanted = [binary] + ([keeper] if os.path.exists(keeper) else [])
+        if all(_tool(self.user_env, self.user_prefix + ["test", "-x", path]).returncode == 0
+               for path in wanted):
+            return binary
+        staged = os.path.join(self.dir, "programs")
+        os.makedirs(staged, exist_ok=True)
+        os.chmod(staged, 0o755)
+        for path in wanted:
+            copy = os.path.join(staged, os.path.basename(path))
+            if not os.path.exists(copy):
+                shutil.copy2(path, copy)
+                os.chmod(copy, 0o755)
+        return os.path.join(staged, os.path.basename(binary))
 
     def stop(self):
         for process in (self._keyboard, self._sway):
@@ -313,13 +334,15 @@ class WaylandProgram:
 
     def start(self):
         prefix = []
+        binary = self.binary
         env = dict(self.session.env)
         if self.as_compositor_user:
             prefix = self.session.user_prefix
+            binary = self.session.runnable_by_user(binary)
             env = dict(self.session.user_env)
         env.update(self.extra_env)
         env = {name: value for name, value in env.items() if value is not None}
-        self.process = harness.spawn(prefix + [self.binary], env, cwd=env["HOME"],
+        self.process = harness.spawn(prefix + [binary], env, cwd=env["HOME"],
                                      stdout=open(self.output_path, "wb"),
                                      stderr=subprocess.STDOUT)
         return self

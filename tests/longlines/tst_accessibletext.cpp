@@ -254,23 +254,29 @@ void tst_AccessibleText::boundariesAsOneBlock()
     QFETCH(int, offset);
     QFETCH(int, boundary);
     const auto type = QAccessible::TextBoundaryType(boundary);
-    using Query = QString (QAccessibleTextInterface::*)(
-        int, QAccessible::TextBoundaryType, int *, int *) const;
-    const QList<std::pair<const char *, Query>> queries
-        = { { "at", &QAccessibleTextInterface::textAtOffset },
-              { "before", &QAccessibleTextInterface::textBeforeOffset },
-              { "after", &QAccessibleTextInterface::textAfterOffset } };
-    // Qt warns when asked for the piece before the first one.
-    int firstStart = -1, firstEnd = -1;
-    oracle()->textAtOffset(offset, type, &firstStart, &firstEnd);
-    for (const auto &[name, query] : queries) {
+    // Qt's plain text edit is the reference for the piece at an offset. The pieces before
+    // and after it are, for a screen reader, the pieces at the neighbouring boundaries: the
+    // one that ends where this one starts and the one that starts where this one ends. Qt
+    // answered so itself up to 6.8; later versions skip a character there. Before the first
+    // piece there is none: the first piece itself is the answer, as it was Qt's.
+    int atStart = -1, atEnd = -1;
+    oracle()->textAtOffset(offset, type, &atStart, &atEnd);
+    struct Query
+    {
+        const char *name;
+        QString (QAccessibleTextInterface::*shown)(
+            int, QAccessible::TextBoundaryType, int *, int *) const;
+        int referenceOffset;
+    };
+    const QList<Query> queries = { { "at", &QAccessibleTextInterface::textAtOffset, offset },
+        { "before", &QAccessibleTextInterface::textBeforeOffset, qMax(atStart - 1, 0) },
+        { "after", &QAccessibleTextInterface::textAfterOffset, atEnd } };
+    for (const Query &query : queries) {
         int start = -1, end = -1, expectedStart = -1, expectedEnd = -1;
-        const QString shown = (text()->*query)(offset, type, &start, &end);
-        if (query == &QAccessibleTextInterface::textBeforeOffset && firstStart == 0)
-            QTest::ignoreMessage(
-                QtWarningMsg, "QTextCursor::setPosition: Position '-1' out of range");
-        const QString expected = (oracle()->*query)(offset, type, &expectedStart, &expectedEnd);
-        const QByteArray where = QByteArray(name) + " " + QByteArray::number(offset);
+        const QString shown = (text()->*query.shown)(offset, type, &start, &end);
+        const QString expected
+            = oracle()->textAtOffset(query.referenceOffset, type, &expectedStart, &expectedEnd);
+        const QByteArray where = QByteArray(query.name) + " " + QByteArray::number(offset);
         QVERIFY2(shown == expected,
             where + ": \"" + shown.toUtf8() + "\" for \"" + expected.toUtf8() + '"');
         QVERIFY2(start == expectedStart && end == expectedEnd,

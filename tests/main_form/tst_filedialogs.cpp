@@ -101,7 +101,7 @@ int answerLikeAPerson(QDialog &dialog, const UserAnswer &answer, Shown &shown)
         confirmByButton(*fileDialog);
     else
         QTest::keyClick(nameField, answer.cancel ? Qt::Key_Escape : Qt::Key_Return);
-    if (!QTest::qWaitFor([&dialog] { return !dialog.isVisible(); }))
+    if (!QTest::qWaitFor([&dialog] { return !dialog.isVisible(); }, fileDialogTimeout))
         dialog.reject();
     return dialog.result();
 }
@@ -484,7 +484,8 @@ void tst_FileDialogs::everyFileTypeListsNamesWithoutPeriod()
     ModalSpy spy([&](QDialog &shown) {
         const auto &fileDialog = static_cast<const QFileDialog &>(shown);
         shown.open();
-        (void)QTest::qWaitFor([&] { return visibleNames(fileDialog) == expected; });
+        (void)QTest::qWaitFor(
+            [&] { return visibleNames(fileDialog) == expected; }, fileDialogTimeout);
         listed = visibleNames(fileDialog);
         shown.reject();
         return shown.result();

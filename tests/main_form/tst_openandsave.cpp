@@ -100,7 +100,7 @@ public:
             pick(*fileDialog, *nameField, *typeList, step.path);
         else
             type(*nameField, step.path);
-        if (!QTest::qWaitFor([&dialog] { return !dialog.isVisible(); }))
+        if (!QTest::qWaitFor([&dialog] { return !dialog.isVisible(); }, fileDialogTimeout))
             dialog.reject();
         return dialog.result();
     }
@@ -137,7 +137,7 @@ private:
             return file.isValid() && list->rootIndex() == file.parent()
                 && !list->isRowHidden(file.row()) && list->visualRect(file).isValid();
         };
-        if (!QTest::qWaitFor(listed))
+        if (!QTest::qWaitFor(listed, fileDialogTimeout))
             return;
         const QModelIndex file = model->index(path);
         list->scrollTo(file);

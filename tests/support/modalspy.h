@@ -11,6 +11,11 @@
 
 #include <functional>
 
+// How long an answer may wait for a file dialog to list its folder or to close after a name
+// is confirmed: both look at the disk on a thread of their own, which a machine with every
+// core busy may not run for a while (QTest's default is 5 s).
+constexpr int fileDialogTimeout = 30000;
+
 // Answers every modal window of the program instead of a person and remembers what
 // each one showed.
 class ModalSpy
