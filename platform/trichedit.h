@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+class ClipboardWriter;
 class TPopupMenu;
 class TRichEditStrings;
 
@@ -42,10 +43,15 @@ public:
     // Shows the document, which the line store filled, in place of the current one.
     void takeDocument(QTextDocument *document);
 
+    // Copy and cut reach the clipboard whether chosen by key or from a menu; a cut removes
+    // the selection only once the desktop has taken its text.
     void CopyToClipboard();
     void CutToClipboard();
     void PasteFromClipboard();
     void SelectAll();
+
+    // Where copy and cut put the text: the desktop's clipboard unless a test gives another.
+    void setClipboardWriter(std::unique_ptr<ClipboardWriter> writer);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -66,6 +72,7 @@ private:
     // least up to wanted.
     qsizetype room(qsizetype wanted) const;
     void openContextMenu(const QPoint &globalPosition);
+    bool putSelectionOnClipboard();
     void hideSelectionWithoutFocus();
     void handleKey(QKeyEvent *event);
     void passKey(QKeyEvent *event);
@@ -105,6 +112,7 @@ private:
     void selectWholeLines();
 
     std::unique_ptr<TRichEditStrings> m_lines;
+    std::unique_ptr<ClipboardWriter> m_clipboardWriter;
     TPopupMenu *m_popupMenu = nullptr;
     int m_textLimit = defaultTextLimit;
     QMetaObject::Connection m_watch;
