@@ -22,9 +22,11 @@ KeeperRoute::Route KeeperRoute::forThisSession()
 {
     // A Wayland session wins over its XWayland server: Wayland programs do not see what
     // an X11 program holds after the editor has gone.
-    if (const auto globals = WaylandGlobals::advertised())
-        return offersDataControl(*globals) ? WaylandDataControl : WaylandCompositor;
-    if (!qgetenv("DISPLAY").isEmpty())
-        return X11Selection;
-    return NoDesktop;
+    const bool x11 = !qgetenv("DISPLAY").isEmpty();
+    if (const auto globals = WaylandGlobals::advertised()) {
+        if (offersDataControl(*globals))
+            return WaylandDataControl;
+        return x11 ? XWaylandSelection : WaylandCompositor;
+    }
+    return x11 ? X11Selection : NoDesktop;
 }

@@ -14,7 +14,11 @@ public:
         X11Selection,
         // A Wayland compositor with a data-control protocol: serve the clipboard through it.
         WaylandDataControl,
-        // A Wayland compositor without one: a client that has no keyboard focus may not
+        // A Wayland compositor without one but with an XWayland server (GNOME): own the X11
+        // CLIPBOARD selection there; the compositor offers it to Wayland programs in every
+        // format and size for as long as its owner lives.
+        XWaylandSelection,
+        // A Wayland compositor with neither: a client that has no keyboard focus may not
         // set the clipboard. The compositor keeps the content itself or it is lost.
         WaylandCompositor,
         // Neither: nothing to keep the clipboard of.

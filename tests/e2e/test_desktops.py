@@ -1,0 +1,163 @@
+# SPDX-FileCopyrightText: 2026 Zespół Zapiskora
+# SPDX-License-Identifier: GPL-3.0-or-later
+
+"""The program natively under GNOME (gnome-shell) and KDE Plasma (kwin_wayland), headless:
+copy and cut reach the clipboard from the menu and by key, the clipboard outlives the
+program in every format and at any size, the window has its app id and size, and the
+information box lies over the main window."""
+
+import os
+import re
+import shutil
+import tempfile
+import unittest
+
+import harness
+import wayland
+from test_wayland import PROGRAM, TITLE, WaylandCase
+
+# More than the 4 MiB a compositor keeps by itself.
+LARGE_TEXT = "\n".join("wiersz %06d: %s" % (n, "abcdefghij" * 5) for n in range(70000))
+
+
+class DesktopTests:
+    """What holds on both desktops; each subclass starts its compositor."""
+
+    DESKTOP = None
+    COMPOSITOR = None
+    # The outer size the compositor gives the window.
+    OUTER_SIZE = None
+
+    @classmethod
+    def setUpClass(cls):
+        if not shutil.which(cls.COMPOSITOR):
+            raise unittest.SkipTest("%s is not installed (scripts/install-deps installs it)"
+                                    % cls.COMPOSITOR)
+        cls.desktop = cls.DESKTOP().__enter__()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.desktop.stop()
+
+    def setUp(self):
+        self.folder = tempfile.mkdtemp(dir=self.desktop.dir)
+        self.start_program()
+
+    def test_window_has_app_id_and_size(self):
+        self.assertEqual(self.window["app_id"], wayland.APP_ID)
+        self.assertEqual(self.window_size(self.window), self.OUTER_SIZE)
+
+    def test_copy_and_cut_from_the_menu_and_by_key(self):
+        self.desktop.type_text("abc def")
+        with self.subTest("Kopiuj from the menu"):
+            self.desktop.key("ctrl+a", "alt+e", "k")
+            self.desktop.wait_for_clipboard("abc def")
+        with self.subTest("Wytnij from the menu"):
+            self.desktop.key("End", "shift+Left", "shift+Left", "shift+Left", "alt+e", "y")
+            self.desktop.wait_for_clipboard("def")
+            # The cut text left the edit area.
+            self.desktop.key("ctrl+a", "ctrl+c")
+            self.desktop.wait_for_clipboard("abc ")
+        with self.subTest("Ctrl+X"):
+            self.desktop.key("End", "shift+Left", "shift+Left", "ctrl+x")
+            self.desktop.wait_for_clipboard("c ")
+            self.desktop.key("ctrl+a", "ctrl+c")
+            self.desktop.wait_for_clipboard("ab")
+
+    def test_clipboard_outlives_the_program_in_every_format(self):
+        lines = ["Pierwszy wiersz", "drugi wiersz"]
+        self.copy_and_exit(lines)
+        text = "\n".join(lines)
+        # The compositor may keep plain text itself for a moment, until the keeper has
+        # taken over.
+        harness.wait_until(lambda: {"text/plain;charset=utf-8", "text/plain", "UTF8_STRING",
+                                    "text/html"} <= set(self.desktop.clipboard_types()),
+                           "the clipboard to offer text in every format")
+        self.desktop.wait_for_clipboard(text)
+        html = self.desktop.clipboard("text/html")
+        for line in lines:
+            self.assertIn(">" + line + "<", html.replace("<!--StartFragment-->", ""))
+        self.keeper_gives_way()
+
+    def test_large_clipboard_outlives_the_program(self):
+        path = os.path.join(self.folder, "duzy.txt")
+        with open(path, "w") as out:
+            out.write(LARGE_TEXT)
+        self.desktop.key("alt+p", "o")
+        dialog = self.program.wait_for_new_window({self.window["id"]})
+        self.desktop.key("ctrl+a")
+        self.desktop.type_text(path)
+        self.desktop.key("Return")
+        self.program.wait_until_gone(dialog)
+        self.program.wait_for_window(TITLE)
+        self.desktop.key("ctrl+a", "ctrl+c")
+        expected = LARGE_TEXT.encode()
+        harness.wait_until(lambda: self.desktop.clipboard_bytes("text/plain") == expected,
+                           "the clipboard to hold the whole file", timeout=120)
+        self.desktop.key("alt+p", "w")
+        self.assertEqual(self.program.wait_for_exit(timeout=30), 0, self.program.output())
+        harness.wait_until(lambda: self.desktop.clipboard_keepers(), "a keeper")
+        for mime_type in ("text/plain", "text/plain;charset=utf-8"):
+            harness.wait_until(lambda: self.desktop.clipboard_bytes(mime_type) == expected,
+                               "the kept clipboard to hold the whole file as " + mime_type)
+        self.assertGreater(len(self.desktop.clipboard_bytes("text/html")), len(expected))
+
+
+class KdePlasmaTest(DesktopTests, WaylandCase):
+    DESKTOP = wayland.KWinDesktop
+    COMPOSITOR = "kwin_wayland"
+    # KWin draws the title bar around the window: its height is KWin's.
+    OUTER_SIZE = (730, 558)
+
+    def window_size(self, window):
+        return tuple(window["rect"][2:])
+
+
+class GnomeTest(DesktopTests, WaylandCase):
+    DESKTOP = wayland.GnomeDesktop
+    COMPOSITOR = "gnome-shell"
+    OUTER_SIZE = (730, 521)
+
+    def window_size(self, window):
+        return window["size"]
+
+    def test_information_box_belongs_to_the_main_window(self):
+        # The protocol the program speaks shows whose the box is.
+        self.program.stop()
+        harness.wait_until(lambda: not self.desktop.windows(), "the window to close")
+        self.start_program({"WAYLAND_DEBUG": "1"})
+        self.desktop.key("alt+o", "z")
+        box = self.program.wait_for_new_window({self.window["id"]})
+        self.assertEqual(box["name"], "zapiskor")
+        self.desktop.key("Return")
+        self.program.wait_until_gone(box)
+        log = self.program.output()
+        titles = dict(re.findall(r'-> (xdg_toplevel@\d+)\.set_title\("([^"]*)"\)', log))
+        parents = dict(re.findall(r"-> (xdg_toplevel@\d+)\.set_parent\((xdg_toplevel@\d+)\)",
+                                  log))
+        boxes = [toplevel for toplevel, title in titles.items() if title == "zapiskor"]
+        self.assertTrue(boxes, "the box set no title")
+        self.assertEqual(titles.get(parents.get(boxes[-1])), TITLE)
+
+    def test_keeper_takes_no_focus_and_shows_nothing(self):
+        self.desktop.type_text("zachowany")
+        self.desktop.key("ctrl+a", "ctrl+c")
+        self.desktop.wait_for_clipboard("zachowany")
+        self.desktop.key("alt+p", "w")
+        self.assertEqual(self.program.wait_for_exit(timeout=10), 0, self.program.output())
+        harness.wait_until(lambda: self.desktop.clipboard_keepers(), "a keeper")
+        # The window the user is in keeps the focus while the keeper holds the clipboard.
+        other = wayland.WaylandProgram(self.desktop, PROGRAM)
+        self.addCleanup(other.stop)
+        other.start()
+        window = other.wait_for_window(TITLE)
+        harness.wait_until(lambda: "text/html" in self.desktop.clipboard_types(),
+                           "the keeper to serve the clipboard")
+        self.desktop.wait_for_clipboard("zachowany")
+        harness.wait_until(lambda: [w["id"] for w in self.desktop.windows() if w["focused"]]
+                           == [window["id"]], "the window to have the focus")
+        self.assertEqual([w["id"] for w in self.desktop.windows()], [window["id"]])
+        self.assertTrue(self.desktop.clipboard_keepers())
+
+if __name__ == "__main__":
+    harness.run_tests()
