@@ -112,6 +112,24 @@ class KdePlasmaTest(DesktopTests, WaylandCase):
     def window_size(self, window):
         return tuple(window["rect"][2:])
 
+    @staticmethod
+    def centre(window):
+        x, y, width, height = window["rect"]
+        return x + width / 2, y + height / 2
+
+    def test_windows_open_centred(self):
+        # On the 1280 × 800 screen; the information box over the main window.
+        for axis, middle in enumerate((640, 400)):
+            self.assertAlmostEqual(self.centre(self.window)[axis], middle, delta=1)
+        self.desktop.key("alt+o", "z")
+        box = self.program.wait_for_new_window({self.window["id"]})
+        self.assertEqual(box["name"], "zapiskor")
+        for axis in (0, 1):
+            self.assertAlmostEqual(self.centre(box)[axis], self.centre(self.window)[axis],
+                                   delta=1)
+        self.desktop.key("Return")
+        self.program.wait_until_gone(box)
+
 
 class GnomeTest(DesktopTests, WaylandCase):
     DESKTOP = wayland.GnomeDesktop
