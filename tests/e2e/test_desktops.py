@@ -4,7 +4,7 @@
 """The program natively under GNOME (gnome-shell) and KDE Plasma (kwin_wayland), headless:
 copy and cut reach the clipboard from the menu and by key, the clipboard outlives the
 program in every format and at any size, the window has its app id and size, and the
-information box lies over the main window."""
+information box belongs to the main window."""
 
 import os
 import re
