@@ -15,6 +15,9 @@ _DISPLAY = 1
 _REGISTRY = 2
 _INTERFACE = "org_kde_kwin_fake_input"
 _AUTHENTICATE = 0
+_BUTTON = 2
+_POINTER_MOTION_ABSOLUTE = 9
+_LEFT_BUTTON = 0x110
 _KEYBOARD_KEY = 10
 _KEYBOARD_KEY_SINCE = 4
 
@@ -110,6 +113,15 @@ class FakeInput:
             for code in reversed(codes):
                 self._key(code, False)
             self._roundtrip()
+
+    def click(self, x, y):
+        """A left click at a point of the screen."""
+        self._sock.sendall(_message(self._fake_input, _POINTER_MOTION_ABSOLUTE,
+                                    struct.pack("<ii", int(x * 256), int(y * 256))))
+        for pressed in (1, 0):
+            self._sock.sendall(_message(self._fake_input, _BUTTON,
+                                        struct.pack("<II", _LEFT_BUTTON, pressed)))
+        self._roundtrip()
 
     def type_text(self, text):
         for char in text:

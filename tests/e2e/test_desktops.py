@@ -117,6 +117,27 @@ class KdePlasmaTest(DesktopTests, WaylandCase):
         x, y, width, height = window["rect"]
         return x + width / 2, y + height / 2
 
+    def click_menu_item(self, menu_key, row, rows):
+        """Opens a menu by its access key and clicks its row-th item of rows."""
+        known = {w["id"] for w in self.desktop.windows()}
+        self.desktop.key(menu_key)
+        menu = harness.wait_until(
+            lambda: [w for w in self.desktop.windows() if w["id"] not in known], "the menu")[0]
+        x, y, width, height = menu["rect"]
+        self.desktop.click(x + width / 4, y + height * (2 * row + 1) / (2 * rows))
+
+    def test_copy_and_cut_by_pointer(self):
+        self.desktop.type_text("abc def")
+        self.desktop.key("ctrl+a")
+        # Edycja: Kopiuj, Wklej, Wytnij, Zaznacz wszystko.
+        self.click_menu_item("alt+e", 0, 4)
+        self.desktop.wait_for_clipboard("abc def")
+        self.desktop.key("End", "shift+Left", "shift+Left", "shift+Left")
+        self.click_menu_item("alt+e", 2, 4)
+        self.desktop.wait_for_clipboard("def")
+        self.desktop.key("ctrl+a", "ctrl+c")
+        self.desktop.wait_for_clipboard("abc ")
+
     def test_windows_open_centred(self):
         # On the 1280 × 800 screen; the information box over the main window.
         for axis, middle in enumerate((640, 400)):

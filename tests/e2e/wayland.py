@@ -484,6 +484,9 @@ class KWinDesktop(DesktopEnvironmentSession):
     def type_text(self, text):
         self._input.type_text(text)
 
+    def click(self, x, y):
+        self._input.click(x, y)
+
     def windows(self, pid=None):
         """KWin's windows, found by a script that prints them to KWin's log."""
         self.check_compositor()
