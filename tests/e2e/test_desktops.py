@@ -16,6 +16,8 @@ import harness
 import wayland
 from test_wayland import PROGRAM, TITLE, WaylandCase
 
+# The desktops are slow to answer on a loaded machine.
+WAIT = 60.0
 # More than the 4 MiB a compositor keeps by itself.
 LARGE_TEXT = "\n".join("wiersz %06d: %s" % (n, "abcdefghij" * 5) for n in range(70000))
 
@@ -43,6 +45,13 @@ class DesktopTests:
         self.folder = tempfile.mkdtemp(dir=self.desktop.dir)
         self.start_program()
 
+    def start_program(self, env=None):
+        self.program = wayland.WaylandProgram(self.desktop, PROGRAM, env)
+        self.addCleanup(self.program.stop)
+        self.program.start()
+        self.window = self.program.wait_for_window(TITLE, timeout=WAIT)
+        return self.program
+
     def test_window_has_app_id_and_size(self):
         self.assertEqual(self.window["app_id"], wayland.APP_ID)
         self.assertEqual(self.window_size(self.window), self.OUTER_SIZE)
@@ -51,18 +60,18 @@ class DesktopTests:
         self.desktop.type_text("abc def")
         with self.subTest("Kopiuj from the menu"):
             self.desktop.key("ctrl+a", "alt+e", "k")
-            self.desktop.wait_for_clipboard("abc def")
+            self.desktop.wait_for_clipboard("abc def", timeout=WAIT)
         with self.subTest("Wytnij from the menu"):
             self.desktop.key("End", "shift+Left", "shift+Left", "shift+Left", "alt+e", "y")
-            self.desktop.wait_for_clipboard("def")
+            self.desktop.wait_for_clipboard("def", timeout=WAIT)
             # The cut text left the edit area.
             self.desktop.key("ctrl+a", "ctrl+c")
-            self.desktop.wait_for_clipboard("abc ")
+            self.desktop.wait_for_clipboard("abc ", timeout=WAIT)
         with self.subTest("Ctrl+X"):
             self.desktop.key("End", "shift+Left", "shift+Left", "ctrl+x")
-            self.desktop.wait_for_clipboard("c ")
+            self.desktop.wait_for_clipboard("c ", timeout=WAIT)
             self.desktop.key("ctrl+a", "ctrl+c")
-            self.desktop.wait_for_clipboard("ab")
+            self.desktop.wait_for_clipboard("ab", timeout=WAIT)
 
     def test_clipboard_outlives_the_program_in_every_format(self):
         lines = ["Pierwszy wiersz", "drugi wiersz"]
@@ -72,8 +81,8 @@ class DesktopTests:
         # taken over.
         harness.wait_until(lambda: {"text/plain;charset=utf-8", "text/plain", "UTF8_STRING",
                                     "text/html"} <= set(self.desktop.clipboard_types()),
-                           "the clipboard to offer text in every format")
-        self.desktop.wait_for_clipboard(text)
+                           "the clipboard to offer text in every format", WAIT)
+        self.desktop.wait_for_clipboard(text, timeout=WAIT)
         html = self.desktop.clipboard("text/html")
         for line in lines:
             self.assertIn(">" + line + "<", html.replace("<!--StartFragment-->", ""))
@@ -84,22 +93,22 @@ class DesktopTests:
         with open(path, "w") as out:
             out.write(LARGE_TEXT)
         self.desktop.key("alt+p", "o")
-        dialog = self.program.wait_for_new_window({self.window["id"]})
+        dialog = self.program.wait_for_new_window({self.window["id"]}, timeout=WAIT)
         self.desktop.key("ctrl+a")
         self.desktop.type_text(path)
         self.desktop.key("Return")
-        self.program.wait_until_gone(dialog)
-        self.program.wait_for_window(TITLE)
+        self.program.wait_until_gone(dialog, timeout=WAIT)
+        self.program.wait_for_window(TITLE, timeout=WAIT)
         self.desktop.key("ctrl+a", "ctrl+c")
         expected = LARGE_TEXT.encode()
         harness.wait_until(lambda: self.desktop.clipboard_bytes("text/plain") == expected,
                            "the clipboard to hold the whole file", timeout=120)
         self.desktop.key("alt+p", "w")
         self.assertEqual(self.program.wait_for_exit(timeout=30), 0, self.program.output())
-        harness.wait_until(lambda: self.desktop.clipboard_keepers(), "a keeper")
+        harness.wait_until(lambda: self.desktop.clipboard_keepers(), "a keeper", WAIT)
         for mime_type in ("text/plain", "text/plain;charset=utf-8"):
             harness.wait_until(lambda: self.desktop.clipboard_bytes(mime_type) == expected,
-                               "the kept clipboard to hold the whole file as " + mime_type)
+                               "the kept clipboard to hold the whole file as " + mime_type, WAIT)
         self.assertGreater(len(self.desktop.clipboard_bytes("text/html")), len(expected))
 
 
@@ -122,7 +131,8 @@ class KdePlasmaTest(DesktopTests, WaylandCase):
         known = {w["id"] for w in self.desktop.windows()}
         self.desktop.key(menu_key)
         menu = harness.wait_until(
-            lambda: [w for w in self.desktop.windows() if w["id"] not in known], "the menu")[0]
+            lambda: [w for w in self.desktop.windows() if w["id"] not in known], "the menu",
+            WAIT)[0]
         x, y, width, height = menu["rect"]
         self.desktop.click(x + width / 4, y + height * (2 * row + 1) / (2 * rows))
 
@@ -131,25 +141,25 @@ class KdePlasmaTest(DesktopTests, WaylandCase):
         self.desktop.key("ctrl+a")
         # Edycja: Kopiuj, Wklej, Wytnij, Zaznacz wszystko.
         self.click_menu_item("alt+e", 0, 4)
-        self.desktop.wait_for_clipboard("abc def")
+        self.desktop.wait_for_clipboard("abc def", timeout=WAIT)
         self.desktop.key("End", "shift+Left", "shift+Left", "shift+Left")
         self.click_menu_item("alt+e", 2, 4)
-        self.desktop.wait_for_clipboard("def")
+        self.desktop.wait_for_clipboard("def", timeout=WAIT)
         self.desktop.key("ctrl+a", "ctrl+c")
-        self.desktop.wait_for_clipboard("abc ")
+        self.desktop.wait_for_clipboard("abc ", timeout=WAIT)
 
     def test_windows_open_centred(self):
         # On the 1280 × 800 screen; the information box over the main window.
         for axis, middle in enumerate((640, 400)):
             self.assertAlmostEqual(self.centre(self.window)[axis], middle, delta=1)
         self.desktop.key("alt+o", "z")
-        box = self.program.wait_for_new_window({self.window["id"]})
+        box = self.program.wait_for_new_window({self.window["id"]}, timeout=WAIT)
         self.assertEqual(box["name"], "zapiskor")
         for axis in (0, 1):
             self.assertAlmostEqual(self.centre(box)[axis], self.centre(self.window)[axis],
                                    delta=1)
         self.desktop.key("Return")
-        self.program.wait_until_gone(box)
+        self.program.wait_until_gone(box, timeout=WAIT)
 
 
 class GnomeTest(DesktopTests, WaylandCase):
@@ -163,13 +173,13 @@ class GnomeTest(DesktopTests, WaylandCase):
     def test_information_box_belongs_to_the_main_window(self):
         # The protocol the program speaks shows whose the box is.
         self.program.stop()
-        harness.wait_until(lambda: not self.desktop.windows(), "the window to close")
+        harness.wait_until(lambda: not self.desktop.windows(), "the window to close", WAIT)
         self.start_program({"WAYLAND_DEBUG": "1"})
         self.desktop.key("alt+o", "z")
-        box = self.program.wait_for_new_window({self.window["id"]})
+        box = self.program.wait_for_new_window({self.window["id"]}, timeout=WAIT)
         self.assertEqual(box["name"], "zapiskor")
         self.desktop.key("Return")
-        self.program.wait_until_gone(box)
+        self.program.wait_until_gone(box, timeout=WAIT)
         log = self.program.output()
         titles = dict(re.findall(r'-> (xdg_toplevel@\d+)\.set_title\("([^"]*)"\)', log))
         parents = dict(re.findall(r"-> (xdg_toplevel@\d+)\.set_parent\((xdg_toplevel@\d+)\)",
@@ -181,20 +191,20 @@ class GnomeTest(DesktopTests, WaylandCase):
     def test_keeper_takes_no_focus_and_shows_nothing(self):
         self.desktop.type_text("zachowany")
         self.desktop.key("ctrl+a", "ctrl+c")
-        self.desktop.wait_for_clipboard("zachowany")
+        self.desktop.wait_for_clipboard("zachowany", timeout=WAIT)
         self.desktop.key("alt+p", "w")
         self.assertEqual(self.program.wait_for_exit(timeout=10), 0, self.program.output())
-        harness.wait_until(lambda: self.desktop.clipboard_keepers(), "a keeper")
+        harness.wait_until(lambda: self.desktop.clipboard_keepers(), "a keeper", WAIT)
         # The window the user is in keeps the focus while the keeper holds the clipboard.
         other = wayland.WaylandProgram(self.desktop, PROGRAM)
         self.addCleanup(other.stop)
         other.start()
-        window = other.wait_for_window(TITLE)
+        window = other.wait_for_window(TITLE, timeout=WAIT)
         harness.wait_until(lambda: "text/html" in self.desktop.clipboard_types(),
-                           "the keeper to serve the clipboard")
-        self.desktop.wait_for_clipboard("zachowany")
+                           "the keeper to serve the clipboard", WAIT)
+        self.desktop.wait_for_clipboard("zachowany", timeout=WAIT)
         harness.wait_until(lambda: [w["id"] for w in self.desktop.windows() if w["focused"]]
-                           == [window["id"]], "the window to have the focus")
+                           == [window["id"]], "the window to have the focus", WAIT)
         self.assertEqual([w["id"] for w in self.desktop.windows()], [window["id"]])
         self.assertTrue(self.desktop.clipboard_keepers())
 

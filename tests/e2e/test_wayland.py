@@ -236,10 +236,14 @@ class WestonTest(WaylandCase):
         self.desktop.key("alt+p", "w")
         self.assertEqual(self.program.wait_for_exit(timeout=10), 0, self.program.output())
         self.desktop.wait_for_clipboard(TEXT)
-        # Where XWayland runs, the keeper holds it there; it gives way to the next copy.
-        harness.reap(self.desktop.offer_clipboard("inny tekst"))
-        harness.wait_until(lambda: not self.desktop.clipboard_keepers(),
-                           "no keeper to be left once another program copied")
+        # Where XWayland runs, the keeper holds it there; it gives way to the next copy,
+        # once weston has handed that on to XWayland.
+        owner = self.desktop.offer_clipboard("inny tekst")
+        try:
+            harness.wait_until(lambda: not self.desktop.clipboard_keepers(),
+                               "no keeper to be left once another program copied")
+        finally:
+            harness.reap(owner)
 
 
 if __name__ == "__main__":

@@ -457,6 +457,9 @@ class KWinDesktop(DesktopEnvironmentSession):
     def start(self):
         self.env = self.private_env()
         self.env["DBUS_SESSION_BUS_ADDRESS"] = self.start_bus()
+        # Keys held while the program is busy must not repeat.
+        with open(os.path.join(self.env["XDG_CONFIG_HOME"], "kcminputrc"), "w") as config:
+            config.write("[Keyboard]\nKeyRepeat=nothing\n")
         # The packaged binary carries a file capability that a container may refuse to
         # exec; a copy has none.
         binary = os.path.join(self.dir, "kwin_wayland")
@@ -555,6 +558,13 @@ class GnomeDesktop(DesktopEnvironmentSession):
         # gnome-shell wants a system bus as well; a private one does.
         system = self.start_bus("system-bus")
         self.env["DBUS_SESSION_BUS_ADDRESS"] = self.start_bus()
+        # Keys held while the program is busy must not repeat; the settings are read from a
+        # file of this session's own.
+        settings = os.path.join(self.env["XDG_CONFIG_HOME"], "glib-2.0", "settings")
+        os.makedirs(settings)
+        with open(os.path.join(settings, "keyfile"), "w") as keyfile:
+            keyfile.write("[org/gnome/desktop/peripherals/keyboard]\nrepeat=false\n")
+        self.env["GSETTINGS_BACKEND"] = "keyfile"
         argv = ["gnome-shell", "--headless", "--wayland", "--virtual-monitor", "1280x800",
                 "--wayland-display", self.SOCKET]
         if not self.xwayland:
