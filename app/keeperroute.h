@@ -14,11 +14,11 @@ public:
         X11Selection,
         // A Wayland compositor with a data-control protocol: serve the clipboard through it.
         WaylandDataControl,
-        // A Wayland compositor without one but with an XWayland server (GNOME): own the X11
-        // CLIPBOARD selection there; the compositor offers it to Wayland programs in every
-        // format and size for as long as its owner lives.
+        // A Wayland compositor without one, with an XWayland server whose clipboard it
+        // offers to Wayland programs in every format and size (GNOME's mutter): own the X11
+        // CLIPBOARD selection there.
         XWaylandSelection,
-        // A Wayland compositor with neither: a client that has no keyboard focus may not
+        // Any other Wayland compositor: a client that has no keyboard focus may not
         // set the clipboard. The compositor keeps the content itself or it is lost.
         WaylandCompositor,
         // Neither: nothing to keep the clipboard of.

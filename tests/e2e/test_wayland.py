@@ -236,14 +236,8 @@ class WestonTest(WaylandCase):
         self.desktop.key("alt+p", "w")
         self.assertEqual(self.program.wait_for_exit(timeout=10), 0, self.program.output())
         self.desktop.wait_for_clipboard(TEXT)
-        # Where XWayland runs, the keeper holds it there; it gives way to the next copy,
-        # once weston has handed that on to XWayland.
-        owner = self.desktop.offer_clipboard("inny tekst")
-        try:
-            harness.wait_until(lambda: not self.desktop.clipboard_keepers(),
-                               "no keeper to be left once another program copied")
-        finally:
-            harness.reap(owner)
+        harness.wait_until(lambda: not self.desktop.clipboard_keepers(),
+                           "the keeper to leave the text to the compositor")
 
 
 if __name__ == "__main__":

@@ -558,12 +558,14 @@ class GnomeDesktop(DesktopEnvironmentSession):
         # gnome-shell wants a system bus as well; a private one does.
         system = self.start_bus("system-bus")
         self.env["DBUS_SESSION_BUS_ADDRESS"] = self.start_bus()
-        # Keys held while the program is busy must not repeat; the settings are read from a
-        # file of this session's own.
+        # Keys held while the program is busy must not repeat, and a program busy with a
+        # large file must not be reported as not responding (the shell's dialog would take
+        # the focus); the settings are read from a file of this session's own.
         settings = os.path.join(self.env["XDG_CONFIG_HOME"], "glib-2.0", "settings")
         os.makedirs(settings)
         with open(os.path.join(settings, "keyfile"), "w") as keyfile:
-            keyfile.write("[org/gnome/desktop/peripherals/keyboard]\nrepeat=false\n")
+            keyfile.write("[org/gnome/desktop/peripherals/keyboard]\nrepeat=false\n"
+                          "[org/gnome/mutter]\ncheck-alive-timeout=uint32 0\n")
         self.env["GSETTINGS_BACKEND"] = "keyfile"
         argv = ["gnome-shell", "--headless", "--wayland", "--virtual-monitor", "1280x800",
                 "--wayland-display", self.SOCKET]
