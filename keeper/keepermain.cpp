@@ -31,7 +31,7 @@ QByteArray standardInput()
 
 int holdX11Clipboard(int argc, char **argv, QMimeData *data)
 {
-    // The session has no Wayland compositor; Qt must not look for one.
+    // Through the X server even where a Wayland compositor runs it.
     qputenv("QT_QPA_PLATFORM", "xcb");
     QGuiApplication application(argc, argv);
     QClipboard *clipboard = QGuiApplication::clipboard();
@@ -56,6 +56,7 @@ int main(int argc, char **argv)
     }
     switch (KeeperRoute::forThisSession()) {
     case KeeperRoute::X11Selection:
+    case KeeperRoute::XWaylandSelection:
         return holdX11Clipboard(argc, argv, data);
     case KeeperRoute::WaylandDataControl:
         // A program that closes its end early must not end the keeper.

@@ -14,7 +14,11 @@ public:
         X11Selection,
         // A Wayland compositor with a data-control protocol: serve the clipboard through it.
         WaylandDataControl,
-        // A Wayland compositor without one: a client that has no keyboard focus may not
+        // A Wayland compositor without one, with an XWayland server whose clipboard it
+        // offers to Wayland programs in every format and size (GNOME's mutter): own the X11
+        // CLIPBOARD selection there.
+        XWaylandSelection,
+        // Any other Wayland compositor: a client that has no keyboard focus may not
         // set the clipboard. The compositor keeps the content itself or it is lost.
         WaylandCompositor,
         // Neither: nothing to keep the clipboard of.

@@ -3,7 +3,28 @@
 
 #include "modalrunner.h"
 
+#include "tapplication.h"
+
 #include <QDialog>
+#include <QWindow>
+
+namespace {
+
+// A dialog belongs to the main window, so that desktops place it over that window: on
+// Wayland a program cannot place a window itself, and GNOME puts one that belongs to no
+// window at the corner of the screen. Qt makes a dialog with a parent widget transient for
+// that widget's window; the program's dialogs have none, and the window active when one
+// opens is none on Wayland while a closing menu has the focus.
+void belongToMainWindow(QDialog &dialog)
+{
+    const QWidget *main = Application ? Application->MainForm() : nullptr;
+    if (!main || main == &dialog || dialog.parentWidget() || !main->windowHandle())
+        return;
+    dialog.winId();
+    dialog.windowHandle()->setTransientParent(main->windowHandle());
+}
+
+} // namespace
 
 ModalRunner::Interceptor &ModalRunner::interceptor()
 {
@@ -13,6 +34,7 @@ ModalRunner::Interceptor &ModalRunner::interceptor()
 
 int ModalRunner::exec(QDialog &dialog)
 {
+    belongToMainWindow(dialog);
     if (interceptor())
         return interceptor()(dialog);
     return dialog.exec();

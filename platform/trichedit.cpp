@@ -5,6 +5,7 @@
 
 #include "clipboardkeeper.h"
 #include "clipboardtext.h"
+#include "clipboardwriter.h"
 #include "linedivision.h"
 #include "tpopupmenu.h"
 #include "tricheditstrings.h"
@@ -17,6 +18,7 @@
 TRichEdit::TRichEdit(QWidget *parent)
     : LongLineEdit(parent)
     , m_lines(std::make_unique<TRichEditStrings>(this))
+    , m_clipboardWriter(std::make_unique<ClipboardWriter>())
 {
     setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -49,14 +51,33 @@ qsizetype TRichEdit::room(qsizetype wanted) const
     return qMax<qsizetype>(0, least + divisionsOutside);
 }
 
-void TRichEdit::CopyToClipboard()
+void TRichEdit::setClipboardWriter(std::unique_ptr<ClipboardWriter> writer)
 {
-    copy();
+    m_clipboardWriter = std::move(writer);
 }
 
+void TRichEdit::CopyToClipboard()
+{
+    putSelectionOnClipboard();
+}
+
+// The text leaves the edit area only once the desktop has taken it: where the desktop
+// refuses the clipboard, a cut would lose it.
 void TRichEdit::CutToClipboard()
 {
-    asUserEdit([this] { cut(); });
+    QTextCursor selection = textCursor();
+    if (isReadOnly() || !selection.hasSelection() || !putSelectionOnClipboard())
+        return;
+    asUserEdit([&selection] { selection.removeSelectedText(); });
+    setTextCursor(selection);
+    ensureCursorVisible();
+}
+
+bool TRichEdit::putSelectionOnClipboard()
+{
+    if (!textCursor().hasSelection())
+        return false;
+    return m_clipboardWriter->write(createMimeDataFromSelection(), window()->windowHandle());
 }
 
 void TRichEdit::PasteFromClipboard()
@@ -81,6 +102,12 @@ void TRichEdit::hideSelectionWithoutFocus()
 
 void TRichEdit::editKey(QKeyEvent *event)
 {
+    if (event->matches(QKeySequence::Copy) || event->matches(QKeySequence::Cut)) {
+        // By key as from the menus: one way to the clipboard.
+        event->matches(QKeySequence::Copy) ? CopyToClipboard() : CutToClipboard();
+        event->accept();
+        return;
+    }
     const bool shift = event->modifiers() & Qt::ShiftModifier;
     if ((event->key() == Qt::Key_F10 && shift) || event->key() == Qt::Key_Menu) {
         openContextMenu(viewport()->mapToGlobal(QPoint(0, 0)));

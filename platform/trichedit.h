@@ -7,6 +7,7 @@
 
 #include <memory>
 
+class ClipboardWriter;
 class TPopupMenu;
 class TRichEditStrings;
 
@@ -32,10 +33,15 @@ public:
     int textLimit() const { return m_textLimit; }
     void setTextLimit(int limit) { m_textLimit = limit; }
 
+    // Copy and cut reach the clipboard whether chosen by key or from a menu; a cut removes
+    // the selection only once the desktop has taken its text.
     void CopyToClipboard();
     void CutToClipboard();
     void PasteFromClipboard();
     void SelectAll();
+
+    // Where copy and cut put the text: the desktop's clipboard unless a test gives another.
+    void setClipboardWriter(std::unique_ptr<ClipboardWriter> writer);
 
 protected:
     void editKey(QKeyEvent *event) override;
@@ -50,9 +56,11 @@ private:
     // least up to wanted.
     qsizetype room(qsizetype wanted) const;
     void openContextMenu(const QPoint &globalPosition);
+    bool putSelectionOnClipboard();
     void hideSelectionWithoutFocus();
 
     std::unique_ptr<TRichEditStrings> m_lines;
+    std::unique_ptr<ClipboardWriter> m_clipboardWriter;
     TPopupMenu *m_popupMenu = nullptr;
     int m_textLimit = defaultTextLimit;
 };

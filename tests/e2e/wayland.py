@@ -5,7 +5,8 @@
 
 SwayDesktop runs a headless sway (wlroots: data-control, virtual keyboards) with or
 without XWayland; WestonDesktop runs weston's X11 backend inside a private Xvfb, since
-headless weston has no keyboard. Nothing of the host's session is used: every
+headless weston has no keyboard; KWinDesktop (KDE Plasma) and GnomeDesktop run a virtual
+kwin_wayland and a headless gnome-shell, each driven through its own input interface. Nothing of the host's session is used: every
 compositor gets its own runtime folder and socket.
 """
 
@@ -16,6 +17,7 @@ import re
 import shutil
 import subprocess
 
+import fake_input
 import harness
 
 # sway refuses to run as root; as root it runs as this user.
@@ -404,3 +406,278 @@ class WaylandProgram:
     def wait_until_gone(self, window, timeout=harness.DEFAULT_TIMEOUT):
         harness.wait_until(lambda: all(w["id"] != window["id"] for w in self.windows()),
                            "window %r to close" % window.get("name"), timeout)
+
+
+def _session_bus(session, env, name):
+    """A private dbus-daemon with the session configuration, and its address."""
+    bus = harness.spawn(["dbus-daemon", "--session", "--nofork", "--nopidfile",
+                         "--print-address=1"], env, stdout=subprocess.PIPE,
+                        stderr=session._log(name), text=True)
+    address = bus.stdout.readline().strip()
+    if not address:
+        raise AssertionError("dbus-daemon gave no address")
+    return bus, address
+
+
+class DesktopEnvironmentSession(WaylandSession):
+    """What the GNOME and KDE Plasma compositors share: a private D-Bus session, a
+    compositor process and its socket, and windows listed in the same shape as sway's:
+    id, name (title), app_id, focused, and rect where the compositor says it."""
+
+    SOCKET = "zapiskor-desktop"
+    NAME = "compositor"
+
+    def __init__(self):
+        super().__init__()
+        self._processes = []
+        self.compositor = None
+
+    def start_compositor(self, argv, env):
+        self.compositor = harness.spawn(argv, env, stdout=subprocess.DEVNULL,
+                                        stderr=self._log(self.NAME))
+        self._processes.append(self.compositor)
+        socket = os.path.join(self.env["XDG_RUNTIME_DIR"], self.SOCKET)
+
+        def ready():
+            self.check_compositor()
+            return os.path.exists(socket)
+        harness.wait_until(ready, "%s's socket" % self.NAME, timeout=60)
+        self.env["WAYLAND_DISPLAY"] = socket
+
+    def check_compositor(self):
+        if self.compositor.poll() is not None:
+            raise AssertionError("%s exited: %s" % (self.NAME, self.read_log(self.NAME)[-3000:]))
+
+    def start_bus(self, name="dbus"):
+        bus, address = _session_bus(self, self.env, name)
+        self._processes.append(bus)
+        return address
+
+    def stop(self):
+        self.stop_input()
+        for process in reversed(self._processes):
+            harness.reap(process)
+        self._processes = []
+        self.compositor = None
+        self.remove_folder()
+
+    def stop_input(self):
+        pass
+
+
+class KWinDesktop(DesktopEnvironmentSession):
+    """A virtual kwin_wayland (KDE Plasma): data-control, frames drawn by KWin, keys through
+    its fake-input protocol, windows listed by a KWin script."""
+
+    NAME = "kwin"
+
+    def __init__(self):
+        super().__init__()
+        self._input = None
+        self._scripts = 0
+
+    def start(self):
+        self.env = self.private_env()
+        self.env["DBUS_SESSION_BUS_ADDRESS"] = self.start_bus()
+        # Keys held while the program is busy must not repeat.
+        with open(os.path.join(self.env["XDG_CONFIG_HOME"], "kcminputrc"), "w") as config:
+            config.write("[Keyboard]\nKeyRepeat=nothing\n")
+        # The packaged binary carries a file capability that a container may refuse to
+        # exec; a copy has none.
+        binary = os.path.join(self.dir, "kwin_wayland")
+        shutil.copy("/usr/bin/kwin_wayland", binary)
+        env = dict(self.env, KWIN_WAYLAND_NO_PERMISSION_CHECKS="1")
+        self.start_compositor([binary, "--virtual", "--width", "1280", "--height", "800",
+                               "--socket", self.SOCKET], env)
+        self._input = harness.wait_until(self._connect_input, "KWin's fake-input protocol")
+
+    def _connect_input(self):
+        self.check_compositor()
+        try:
+            return fake_input.FakeInput(self.env["WAYLAND_DISPLAY"])
+        except ConnectionRefusedError:
+            return None
+
+    def stop_input(self):
+        if self._input is not None:
+            self._input.close()
+        self._input = None
+
+    def key(self, *keys):
+        self._input.key(*keys)
+
+    def type_text(self, text):
+        self._input.type_text(text)
+
+    def click(self, x, y):
+        self._input.click(x, y)
+
+    def windows(self, pid=None):
+        """KWin's windows, found by a script that prints them to KWin's log."""
+        self.check_compositor()
+        self._scripts += 1
+        name = "zapiskor-windows-%d" % self._scripts
+        marker = "ZAPISKOR-WINDOWS-%d " % self._scripts
+        path = os.path.join(self.dir, name + ".js")
+        with open(path, "w") as script:
+            script.write(_KWIN_WINDOWS_SCRIPT.replace("MARKER", marker))
+        self._gdbus("/Scripting", "org.kde.kwin.Scripting.loadScript", path, name)
+        self._gdbus("/Scripting", "org.kde.kwin.Scripting.start")
+
+        def printed():
+            for line in self.read_log(self.NAME).splitlines():
+                if marker in line:
+                    return line.split(marker, 1)[1]
+            return None
+        found = json.loads(harness.wait_until(printed, "KWin's list of windows"))
+        self._gdbus("/Scripting", "org.kde.kwin.Scripting.unloadScript", name)
+        return [w for w in found if pid is None or w["pid"] == pid]
+
+    def _gdbus(self, path, method, *args):
+        result = _tool(self.env, ["gdbus", "call", "--session", "--dest", "org.kde.KWin",
+                                  "--object-path", path, "--method", method, *args])
+        if result.returncode != 0:
+            raise AssertionError("%s failed: %s" % (method, result.stderr.decode()))
+
+
+_KWIN_WINDOWS_SCRIPT = """
+// KWin 5 names them clients, KWin 6 windows.
+const windows = workspace.windowList ? workspace.windowList() : workspace.clientList();
+const active = workspace.activeWindow || workspace.activeClient;
+const found = windows.map(w => ({
+    id: String(w.internalId), name: w.caption, app_id: w.desktopFileName, pid: w.pid,
+    focused: w === active,
+    rect: [w.frameGeometry.x, w.frameGeometry.y, w.frameGeometry.width,
+           w.frameGeometry.height]}));
+print("MARKER" + JSON.stringify(found));
+"""
+
+
+# X keysyms of the keys the tests press, by xdotool's names.
+_KEYSYMS = {"Return": 0xff0d, "Escape": 0xff1b, "Tab": 0xff09, "BackSpace": 0xff08,
+            "Delete": 0xffff, "Left": 0xff51, "Right": 0xff53, "Home": 0xff50, "End": 0xff57, "F10": 0xffc7, "Menu": 0xff67,
+            "shift": 0xffe1, "ctrl": 0xffe3, "alt": 0xffe9, "space": 0x20}
+
+
+class GnomeDesktop(DesktopEnvironmentSession):
+    """A headless gnome-shell: no data-control, an XWayland server unless xwayland=False,
+    keys through mutter's remote-desktop session, windows from the shell's introspection."""
+
+    NAME = "gnome-shell"
+    REMOTE_DESKTOP = "org.gnome.Mutter.RemoteDesktop"
+    # The shell answers its introspection and screenshot calls only to these names.
+    ALLOWED_NAME = "org.freedesktop.impl.portal.desktop.gtk"
+
+    def __init__(self, xwayland=True):
+        super().__init__()
+        self.xwayland = xwayland
+        self._bus = None
+        self._keys = None
+
+    def start(self):
+        import dbus
+        self.env = self.private_env()
+        # gnome-shell wants a system bus as well; a private one does.
+        system = self.start_bus("system-bus")
+        self.env["DBUS_SESSION_BUS_ADDRESS"] = self.start_bus()
+        # Keys held while the program is busy must not repeat, and a program busy with a
+        # large file must not be reported as not responding (the shell's dialog would take
+        # the focus); the settings are read from a file of this session's own.
+        settings = os.path.join(self.env["XDG_CONFIG_HOME"], "glib-2.0", "settings")
+        os.makedirs(settings)
+        with open(os.path.join(settings, "keyfile"), "w") as keyfile:
+            keyfile.write("[org/gnome/desktop/peripherals/keyboard]\nrepeat=false\n"
+                          "[org/gnome/mutter]\ncheck-alive-timeout=uint32 0\n")
+        self.env["GSETTINGS_BACKEND"] = "keyfile"
+        argv = ["gnome-shell", "--headless", "--wayland", "--virtual-monitor", "1280x800",
+                "--wayland-display", self.SOCKET]
+        if not self.xwayland:
+            argv.append("--no-x11")
+        self.start_compositor(argv, dict(self.env, DBUS_SYSTEM_BUS_ADDRESS=system))
+        if self.xwayland:
+            self.env["DISPLAY"] = harness.wait_until(
+                lambda: "".join(re.findall(r"Using public X11 display (:\d+)",
+                                           self.read_log(self.NAME))),
+                "gnome-shell to name its X display")
+            runtime = self.env["XDG_RUNTIME_DIR"]
+            self.env["XAUTHORITY"] = os.path.join(runtime, harness.wait_until(
+                lambda: [n for n in os.listdir(runtime) if n.startswith(".mutter-Xwaylandauth")],
+                "XWayland's authority file")[0])
+        self._bus = dbus.bus.BusConnection(self.env["DBUS_SESSION_BUS_ADDRESS"])
+        self._bus.request_name(self.ALLOWED_NAME)
+        # A headless mutter has a keyboard on its seat only while a remote-desktop session
+        # lives; its first key may be lost, and the shell starts in the overview.
+        harness.wait_until(lambda: self.check_compositor() or all(
+            self._bus.name_has_owner(name) for name in (self.REMOTE_DESKTOP, "org.gnome.Shell")),
+            "mutter's remote desktop and the shell's interfaces", timeout=60)
+        manager = self._bus.get_object(self.REMOTE_DESKTOP, "/org/gnome/Mutter/RemoteDesktop")
+        path = manager.CreateSession(dbus_interface=self.REMOTE_DESKTOP)
+        self._keys = self._bus.get_object(self.REMOTE_DESKTOP, path)
+        self._keys.Start(dbus_interface=self.REMOTE_DESKTOP + ".Session")
+        self._keysym(_KEYSYMS["shift"], True)
+        self._keysym(_KEYSYMS["shift"], False)
+        # The shell opens its overview once it has started, which would keep new windows
+        # from the focus.
+        harness.wait_until(self._overview_active, "the shell to open its overview", timeout=60)
+        harness.wait_until(self._overview_closed, "the shell to leave the overview")
+
+    def _overview_active(self):
+        self.check_compositor()
+        shell = self._bus.get_object("org.gnome.Shell", "/org/gnome/Shell")
+        return bool(shell.Get("org.gnome.Shell", "OverviewActive",
+                              dbus_interface="org.freedesktop.DBus.Properties"))
+
+    def _overview_closed(self):
+        self.key("Escape")
+        return not self._overview_active()
+
+    def stop_input(self):
+        if self._keys is not None:
+            try:
+                self._keys.Stop(dbus_interface=self.REMOTE_DESKTOP + ".Session")
+            except Exception:  # the shell may have gone already
+                pass
+        if self._bus is not None:
+            self._bus.close()
+        self._keys = self._bus = None
+
+    def _keysym(self, keysym, pressed):
+        import dbus
+        self._keys.NotifyKeyboardKeysym(dbus.UInt32(keysym), pressed,
+                                        dbus_interface=self.REMOTE_DESKTOP + ".Session")
+
+    def key(self, *keys):
+        for key in keys:
+            syms = [_KEYSYMS.get(name, ord(name.lower()) if len(name) == 1 else None)
+                    for name in key.split("+")]
+            for sym in syms:
+                self._keysym(sym, True)
+            for sym in reversed(syms):
+                self._keysym(sym, False)
+        # The keys are queued in the shell; a call answered after them means they are in.
+        self._bus.get_object("org.gnome.Shell", "/org/gnome/Shell").Get(
+            "org.gnome.Shell", "Mode", dbus_interface="org.freedesktop.DBus.Properties")
+
+    def type_text(self, text):
+        for char in text:
+            self._keysym(ord(char), True)
+            self._keysym(ord(char), False)
+
+    def windows(self, pid=None):
+        """The shell's windows; it does not tell their pids or places, so pid is ignored."""
+        self.check_compositor()
+        shell = self._bus.get_object("org.gnome.Shell", "/org/gnome/Shell/Introspect")
+        found = shell.GetWindows(dbus_interface="org.gnome.Shell.Introspect")
+        return [{"id": int(key), "name": str(w.get("title", "")),
+                 "app_id": str(w.get("wm-class", "")), "focused": bool(w.get("has-focus")),
+                 "x11": int(w.get("client-type", 0)) == 1,
+                 "size": (int(w.get("width", 0)), int(w.get("height", 0)))}
+                for key, w in found.items()]
+
+    def screenshot(self, path):
+        shell = self._bus.get_object("org.gnome.Shell", "/org/gnome/Shell/Screenshot")
+        done, written = shell.Screenshot(False, False, path,
+                                         dbus_interface="org.gnome.Shell.Screenshot")
+        if not done:
+            raise AssertionError("gnome-shell took no screenshot")
+        return str(written)

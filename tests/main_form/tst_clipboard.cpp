@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "clipboardkeeper.h"
+#include "clipboardwriter.h"
 #include "modalspy.h"
 #include "tapplication.h"
 #include "testmain.h"
@@ -16,7 +17,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
+#include <QTimer>
 
+#include <map>
 #include <memory>
 
 namespace {
@@ -41,6 +44,50 @@ void offer(const QString &plain, const QString &html = {}, const QString &markdo
     QGuiApplication::clipboard()->setMimeData(data);
 }
 
+// What a compositor's clipboard holds, as the clipboard below keeps it.
+struct CompositorClipboard
+{
+    QString text;
+    int offers = 0;
+    bool refuses = false;
+};
+
+// A clipboard that, as KWin's, takes content only from the window that has the keyboard
+// focus when it is set, and says so a moment later.
+class FocusCheckingClipboard : public ClipboardWriter
+{
+public:
+    FocusCheckingClipboard(
+        std::shared_ptr<CompositorClipboard> compositor, const QWindow *window, Waits waits)
+        : ClipboardWriter(waits)
+        , m_compositor(std::move(compositor))
+        , m_window(window)
+    { }
+
+protected:
+    void set(QMimeData *data) override
+    {
+        const std::unique_ptr<QMimeData> content(data);
+        ++m_compositor->offers;
+        const bool taken = !m_compositor->refuses && QGuiApplication::focusWindow() == m_window;
+        m_owns = true;
+        QTimer::singleShot(1, &m_context, [this, taken, text = content->text()] {
+            m_owns = taken;
+            if (taken)
+                m_compositor->text = text;
+            noteAnswer();
+        });
+    }
+    bool owns() const override { return m_owns; }
+    bool compositorDecides() const override { return true; }
+
+private:
+    std::shared_ptr<CompositorClipboard> m_compositor;
+    const QWindow *m_window;
+    bool m_owns = false;
+    QObject m_context;
+};
+
 } // namespace
 
 class tst_Clipboard : public QObject
@@ -64,6 +111,8 @@ private slots:
     void pasteTakesInTextOnly();
     void structuredHtmlArrivesAsLines();
     void formattedPasteIsCutAtTheLimit();
+    void copyAndCutWaitForTheCompositor_data();
+    void copyAndCutWaitForTheCompositor();
     void contextMenuItemsActLikeMainMenu_data();
     void contextMenuItemsActLikeMainMenu();
 
@@ -308,6 +357,88 @@ void tst_Clipboard::formattedPasteIsCutAtTheLimit()
     QTextCursor probe(edit()->document());
     probe.movePosition(QTextCursor::End);
     QCOMPARE(probe.charFormat().fontWeight(), int(QFont::Bold));
+}
+
+void tst_Clipboard::copyAndCutWaitForTheCompositor_data()
+{
+    QTest::addColumn<QString>("command");
+    // Where the keyboard focus is when the command runs: on the main window ("kept"), on a
+    // menu that closed and gives it back a moment later ("back"), elsewhere for good ("away").
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<bool>("refuses");
+    QTest::addColumn<QString>("clipboard");
+    QTest::addColumn<QString>("document");
+
+    const QString text = QStringLiteral("Zażółć gęślą");
+    const QString cut = QStringLiteral("Zażęślą");
+    const QString part = QStringLiteral("ółć g");
+    QTest::newRow("main menu copy") << "Kopiuj1"
+                                    << "back" << false << part << text;
+    QTest::newRow("main menu cut") << "Wytnij1"
+                                   << "back" << false << part << cut;
+    QTest::newRow("context menu copy") << "Kopiuj2"
+                                       << "back" << false << part << text;
+    QTest::newRow("context menu cut") << "Wytnij2"
+                                      << "back" << false << part << cut;
+    QTest::newRow("Ctrl+C") << "ctrl+c"
+                            << "kept" << false << part << text;
+    QTest::newRow("Ctrl+X") << "ctrl+x"
+                            << "kept" << false << part << cut;
+    QTest::newRow("Shift+Delete") << "shift+delete"
+                                  << "kept" << false << part << cut;
+    // Where the clipboard stays out of reach, a cut keeps the text.
+    QTest::newRow("menu copy, focus never back") << "Kopiuj1"
+                                                 << "away" << false << "" << text;
+    QTest::newRow("menu cut, focus never back") << "Wytnij1"
+                                                << "away" << false << "" << text;
+    QTest::newRow("Ctrl+X refused") << "ctrl+x"
+                                    << "kept" << true << "" << text;
+    QTest::newRow("context menu cut refused") << "Wytnij2"
+                                              << "back" << true << "" << text;
+}
+
+void tst_Clipboard::copyAndCutWaitForTheCompositor()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, focus);
+    QFETCH(bool, refuses);
+    QFETCH(QString, clipboard);
+    QFETCH(QString, document);
+
+    QWindow *window = Form1->windowHandle();
+    auto compositor = std::make_shared<CompositorClipboard>();
+    compositor->refuses = refuses;
+    // The focus that never comes back is waited for briefly; every other wait has its
+    // default deadline, long enough for a loaded machine.
+    ClipboardWriter::Waits waits = ClipboardWriter::defaultWaits;
+    if (focus == QStringLiteral("away"))
+        waits.focus = std::chrono::milliseconds(200);
+    edit()->setClipboardWriter(std::make_unique<FocusCheckingClipboard>(compositor, window, waits));
+    setDocument(QStringLiteral("Zażółć gęślą"), 3, 8);
+    Form1->activateWindow();
+    QTRY_COMPARE(QGuiApplication::focusWindow(), window);
+
+    // A menu's own window, as it closes.
+    QWidget menu;
+    if (focus != QStringLiteral("kept")) {
+        menu.setWindowFlag(Qt::Tool);
+        menu.show();
+        menu.activateWindow();
+        QTRY_COMPARE(QGuiApplication::focusWindow(), menu.windowHandle());
+        if (focus == QStringLiteral("back"))
+            QTimer::singleShot(16, Form1, [] { Form1->activateWindow(); });
+    }
+    const std::map<QString, TMenuItem *> items { { "Kopiuj1", Form1->Kopiuj1 },
+        { "Wytnij1", Form1->Wytnij1 }, { "Kopiuj2", Form1->Kopiuj2 },
+        { "Wytnij2", Form1->Wytnij2 } };
+    if (items.count(command))
+        items.at(command)->action()->trigger();
+    else
+        QTest::keySequence(edit(), QKeySequence(command));
+
+    QCOMPARE(compositor->offers, 1);
+    QCOMPARE(compositor->text, clipboard);
+    QCOMPARE(documentText(edit()->document()), document);
 }
 
 void tst_Clipboard::contextMenuItemsActLikeMainMenu_data()

@@ -1,13 +1,16 @@
 // SPDX-FileCopyrightText: 2026 Zespół Zapiskora
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "exception.h"
 #include "messageform.h"
 #include "modalspy.h"
 #include "tapplication.h"
 #include "testmain.h"
 #include "tform1.h"
 #include "tmenuitem.h"
+#include "topendialog.h"
 #include "trichedit.h"
+#include "tsavedialog.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -32,6 +35,8 @@ private slots:
     void closesBy();
     void mainWindowTakesInputAgain();
     void copiesItsTextWithCtrlC();
+    void belongsToTheMainWindow_data();
+    void belongsToTheMainWindow();
 
 private:
     std::unique_ptr<TApplication> m_application;
@@ -149,6 +154,52 @@ void tst_MessageForm::copiesItsTextWithCtrlC()
     QVERIFY(copied.contains(QStringLiteral("Zapiskor\n Wersja 1.0")));
     QVERIFY(copied.contains(QStringLiteral("OK")));
     QVERIFY(form.isVisible());
+}
+
+void tst_MessageForm::belongsToTheMainWindow_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::newRow("information box") << "information";
+    QTest::newRow("error display") << "error";
+    QTest::newRow("open dialog") << "open";
+    QTest::newRow("save dialog") << "save";
+}
+
+// Desktops place a dialog over the window it belongs to; on Wayland nothing else places it.
+void tst_MessageForm::belongsToTheMainWindow()
+{
+    QFETCH(QString, window);
+    Form1->show();
+    QVERIFY(QTest::qWaitForWindowExposed(Form1));
+    // As while a closing menu has the focus: no window of the program is active.
+    QWidget menu;
+    menu.setWindowFlag(Qt::Tool);
+    menu.show();
+    menu.activateWindow();
+    QTRY_COMPARE(QGuiApplication::focusWindow(), menu.windowHandle());
+    menu.hide();
+    QTRY_VERIFY(!QApplication::activeWindow());
+
+    const QWindow *owner = nullptr;
+    bool shown = false;
+    ModalSpy spy([&](QDialog &dialog) {
+        dialog.show();
+        shown = QTest::qWaitForWindowExposed(&dialog);
+        owner = dialog.windowHandle()->transientParent();
+        dialog.hide();
+        return int(QDialog::Rejected);
+    });
+    if (window == QStringLiteral("information"))
+        Form1->Copyright->action()->trigger();
+    else if (window == QStringLiteral("error"))
+        Application->ShowException(Exception(QStringLiteral("Nie można otworzyć pliku")));
+    else if (window == QStringLiteral("open"))
+        Form1->OpenDialog1->Execute();
+    else
+        Form1->SaveDialog1->Execute();
+    QCOMPARE(spy.shown().size(), 1);
+    QVERIFY(shown);
+    QCOMPARE(owner, Form1->windowHandle());
 }
 
 ZAPISKOR_TEST_MAIN(tst_MessageForm)

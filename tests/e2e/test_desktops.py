@@ -1,0 +1,212 @@
+# SPDX-FileCopyrightText: 2026 Zespół Zapiskora
+# SPDX-License-Identifier: GPL-3.0-or-later
+
+"""The program natively under GNOME (gnome-shell) and KDE Plasma (kwin_wayland), headless:
+copy and cut reach the clipboard from the menu and by key, the clipboard outlives the
+program in every format and at any size, the window has its app id and size, and the
+information box belongs to the main window."""
+
+import os
+import re
+import shutil
+import tempfile
+import unittest
+
+import harness
+import wayland
+from test_wayland import PROGRAM, TITLE, WaylandCase
+
+# The desktops are slow to answer on a loaded machine.
+WAIT = 60.0
+# More than the 4 MiB a compositor keeps by itself.
+LARGE_TEXT = "\n".join("wiersz %06d: %s" % (n, "abcdefghij" * 5) for n in range(70000))
+
+
+class DesktopTests:
+    """What holds on both desktops; each subclass starts its compositor."""
+
+    DESKTOP = None
+    COMPOSITOR = None
+    # The outer size the compositor gives the window.
+    OUTER_SIZE = None
+
+    @classmethod
+    def setUpClass(cls):
+        if not shutil.which(cls.COMPOSITOR):
+            raise unittest.SkipTest("%s is not installed (scripts/install-deps installs it)"
+                                    % cls.COMPOSITOR)
+        cls.desktop = cls.DESKTOP().__enter__()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.desktop.stop()
+
+    def setUp(self):
+        self.folder = tempfile.mkdtemp(dir=self.desktop.dir)
+        self.start_program()
+
+    def start_program(self, env=None):
+        self.program = wayland.WaylandProgram(self.desktop, PROGRAM, env)
+        self.addCleanup(self.program.stop)
+        self.program.start()
+        self.window = self.program.wait_for_window(TITLE, timeout=WAIT)
+        return self.program
+
+    def test_window_has_app_id_and_size(self):
+        self.assertEqual(self.window["app_id"], wayland.APP_ID)
+        self.assertEqual(self.window_size(self.window), self.OUTER_SIZE)
+
+    def test_copy_and_cut_from_the_menu_and_by_key(self):
+        self.desktop.type_text("abc def")
+        with self.subTest("Kopiuj from the menu"):
+            self.desktop.key("ctrl+a", "alt+e", "k")
+            self.desktop.wait_for_clipboard("abc def", timeout=WAIT)
+        with self.subTest("Wytnij from the menu"):
+            self.desktop.key("End", "shift+Left", "shift+Left", "shift+Left", "alt+e", "y")
+            self.desktop.wait_for_clipboard("def", timeout=WAIT)
+            # The cut text left the edit area.
+            self.desktop.key("ctrl+a", "ctrl+c")
+            self.desktop.wait_for_clipboard("abc ", timeout=WAIT)
+        with self.subTest("Ctrl+X"):
+            self.desktop.key("End", "shift+Left", "shift+Left", "ctrl+x")
+            self.desktop.wait_for_clipboard("c ", timeout=WAIT)
+            self.desktop.key("ctrl+a", "ctrl+c")
+            self.desktop.wait_for_clipboard("ab", timeout=WAIT)
+
+    def test_clipboard_outlives_the_program_in_every_format(self):
+        lines = ["Pierwszy wiersz", "drugi wiersz"]
+        self.copy_and_exit(lines)
+        text = "\n".join(lines)
+        # The compositor may keep plain text itself for a moment, until the keeper has
+        # taken over.
+        harness.wait_until(lambda: {"text/plain;charset=utf-8", "text/plain", "UTF8_STRING",
+                                    "text/html"} <= set(self.desktop.clipboard_types()),
+                           "the clipboard to offer text in every format", WAIT)
+        self.desktop.wait_for_clipboard(text, timeout=WAIT)
+        html = self.desktop.clipboard("text/html")
+        for line in lines:
+            self.assertIn(">" + line + "<", html.replace("<!--StartFragment-->", ""))
+        self.keeper_gives_way()
+
+    def test_large_clipboard_outlives_the_program(self):
+        path = os.path.join(self.folder, "duzy.txt")
+        with open(path, "w") as out:
+            out.write(LARGE_TEXT)
+        self.desktop.key("alt+p", "o")
+        dialog = self.program.wait_for_new_window({self.window["id"]}, timeout=WAIT)
+        self.desktop.key("ctrl+a")
+        self.desktop.type_text(path)
+        self.desktop.key("Return")
+        self.program.wait_until_gone(dialog, timeout=WAIT)
+        self.program.wait_for_window(TITLE, timeout=WAIT)
+        self.desktop.key("ctrl+a", "ctrl+c")
+        expected = LARGE_TEXT.encode()
+        harness.wait_until(lambda: self.desktop.clipboard_bytes("text/plain") == expected,
+                           "the clipboard to hold the whole file", timeout=120)
+        self.desktop.key("alt+p", "w")
+        self.assertEqual(self.program.wait_for_exit(timeout=30), 0, self.program.output())
+        harness.wait_until(lambda: self.desktop.clipboard_keepers(), "a keeper", WAIT)
+        for mime_type in ("text/plain", "text/plain;charset=utf-8"):
+            harness.wait_until(lambda: self.desktop.clipboard_bytes(mime_type) == expected,
+                               "the kept clipboard to hold the whole file as " + mime_type, WAIT)
+        self.assertGreater(len(self.desktop.clipboard_bytes("text/html")), len(expected))
+
+
+class KdePlasmaTest(DesktopTests, WaylandCase):
+    DESKTOP = wayland.KWinDesktop
+    COMPOSITOR = "kwin_wayland"
+    # KWin draws the title bar around the window: its height is KWin's.
+    OUTER_SIZE = (730, 558)
+
+    def window_size(self, window):
+        return tuple(window["rect"][2:])
+
+    @staticmethod
+    def centre(window):
+        x, y, width, height = window["rect"]
+        return x + width / 2, y + height / 2
+
+    def click_menu_item(self, menu_key, row, rows):
+        """Opens a menu by its access key and clicks its row-th item of rows."""
+        known = {w["id"] for w in self.desktop.windows()}
+        self.desktop.key(menu_key)
+        menu = harness.wait_until(
+            lambda: [w for w in self.desktop.windows() if w["id"] not in known], "the menu",
+            WAIT)[0]
+        x, y, width, height = menu["rect"]
+        self.desktop.click(x + width / 4, y + height * (2 * row + 1) / (2 * rows))
+
+    def test_copy_and_cut_by_pointer(self):
+        self.desktop.type_text("abc def")
+        self.desktop.key("ctrl+a")
+        # Edycja: Kopiuj, Wklej, Wytnij, Zaznacz wszystko.
+        self.click_menu_item("alt+e", 0, 4)
+        self.desktop.wait_for_clipboard("abc def", timeout=WAIT)
+        self.desktop.key("End", "shift+Left", "shift+Left", "shift+Left")
+        self.click_menu_item("alt+e", 2, 4)
+        self.desktop.wait_for_clipboard("def", timeout=WAIT)
+        self.desktop.key("ctrl+a", "ctrl+c")
+        self.desktop.wait_for_clipboard("abc ", timeout=WAIT)
+
+    def test_windows_open_centred(self):
+        # On the 1280 × 800 screen; the information box over the main window.
+        for axis, middle in enumerate((640, 400)):
+            self.assertAlmostEqual(self.centre(self.window)[axis], middle, delta=1)
+        self.desktop.key("alt+o", "z")
+        # Where it opens, whether or not KWin has given it the focus yet.
+        box = harness.wait_until(
+            lambda: [w for w in self.program.windows() if w["name"] == "zapiskor"],
+            "the information box", WAIT)[0]
+        for axis in (0, 1):
+            self.assertAlmostEqual(self.centre(box)[axis], self.centre(self.window)[axis],
+                                   delta=1)
+
+
+class GnomeTest(DesktopTests, WaylandCase):
+    DESKTOP = wayland.GnomeDesktop
+    COMPOSITOR = "gnome-shell"
+    OUTER_SIZE = (730, 521)
+
+    def window_size(self, window):
+        return window["size"]
+
+    def test_information_box_belongs_to_the_main_window(self):
+        # The protocol the program speaks shows whose the box is.
+        self.program.stop()
+        harness.wait_until(lambda: not self.desktop.windows(), "the window to close", WAIT)
+        self.start_program({"WAYLAND_DEBUG": "1"})
+        self.desktop.key("alt+o", "z")
+        box = self.program.wait_for_new_window({self.window["id"]}, timeout=WAIT)
+        self.assertEqual(box["name"], "zapiskor")
+        self.desktop.key("Return")
+        self.program.wait_until_gone(box, timeout=WAIT)
+        log = self.program.output()
+        titles = dict(re.findall(r'-> (xdg_toplevel@\d+)\.set_title\("([^"]*)"\)', log))
+        parents = dict(re.findall(r"-> (xdg_toplevel@\d+)\.set_parent\((xdg_toplevel@\d+)\)",
+                                  log))
+        boxes = [toplevel for toplevel, title in titles.items() if title == "zapiskor"]
+        self.assertTrue(boxes, "the box set no title")
+        self.assertEqual(titles.get(parents.get(boxes[-1])), TITLE)
+
+    def test_keeper_takes_no_focus_and_shows_nothing(self):
+        self.desktop.type_text("zachowany")
+        self.desktop.key("ctrl+a", "ctrl+c")
+        self.desktop.wait_for_clipboard("zachowany", timeout=WAIT)
+        self.desktop.key("alt+p", "w")
+        self.assertEqual(self.program.wait_for_exit(timeout=10), 0, self.program.output())
+        harness.wait_until(lambda: self.desktop.clipboard_keepers(), "a keeper", WAIT)
+        # The window the user is in keeps the focus while the keeper holds the clipboard.
+        other = wayland.WaylandProgram(self.desktop, PROGRAM)
+        self.addCleanup(other.stop)
+        other.start()
+        window = other.wait_for_window(TITLE, timeout=WAIT)
+        harness.wait_until(lambda: "text/html" in self.desktop.clipboard_types(),
+                           "the keeper to serve the clipboard", WAIT)
+        self.desktop.wait_for_clipboard("zachowany", timeout=WAIT)
+        harness.wait_until(lambda: [w["id"] for w in self.desktop.windows() if w["focused"]]
+                           == [window["id"]], "the window to have the focus", WAIT)
+        self.assertEqual([w["id"] for w in self.desktop.windows()], [window["id"]])
+        self.assertTrue(self.desktop.clipboard_keepers())
+
+if __name__ == "__main__":
+    harness.run_tests()
