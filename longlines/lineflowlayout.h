@@ -14,9 +14,8 @@ class QTextLine;
 //
 // Such a first line lies above its block's rectangle, on the row that belongs to the block
 // before, and is drawn at the x where that block's text ends. A piece is laid out from the
-// end of the piece before; where that one is not laid out yet, a few pieces before it are,
-// and beyond them a piece starts a row of its own until the piece before is laid out too;
-// then it and the pieces after it flow on from there.
+// end of the piece before, which is laid out first where it is not yet, as far back as the
+// line's start.
 class LineFlowLayout : public QPlainTextDocumentLayout
 {
     Q_OBJECT
@@ -36,8 +35,6 @@ protected:
     void documentChanged(int from, int charsRemoved, int charsAdded) override;
 
 private:
-    // Pieces laid out on the way to one whose predecessor is not laid out.
-    static constexpr int lookBack = 4;
     // Pieces after an edit laid out again at once; further ones when they are next shown.
     static constexpr int lookAhead = 8;
 
@@ -46,7 +43,8 @@ private:
     void relayOutPiecesAfter(const QTextBlock &changed);
     bool isCurrent(const QTextBlock &block) const;
     bool isOwnLayout(const QTextBlock &block) const;
-    void layOut(const QTextBlock &block, int depth);
+    void layOut(const QTextBlock &block);
+    void layOutPiece(const QTextBlock &block);
     void layOutLines(const QTextBlock &block, qreal start, qreal rowHeight);
     void keepRunningWordTogether(const QTextBlock &block, QTextLine &line, qreal lineWidth) const;
     bool mayShareRow(const QTextBlock &block) const;

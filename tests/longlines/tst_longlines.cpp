@@ -1305,11 +1305,7 @@ void tst_LongLines::inputActsAsInOneBlock()
     open(text);
     QApplication::clipboard()->setText(QStringLiteral("schowek ąę"));
     QPlainTextEdit whole(m_window.get());
-    whole.setFrameStyle(m_edit->frameStyle());
-    whole.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    whole.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    whole.setWordWrapMode(m_edit->wordWrapMode());
-    whole.setFont(m_edit->font());
+    layOutLike(whole, *m_edit);
     whole.setGeometry(m_edit->geometry());
     whole.setPlainText(text);
     whole.show();
