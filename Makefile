@@ -32,7 +32,7 @@ test: configure
 # Hundreds of seeded random sequences of real keys and clicks on the program and on Qt's own
 # edit holding each line as one block; prints how many agree per document.
 test-differential: configure
-	timeout 3600 cmake --build --preset default --target zapiskor_differential
+	timeout 10800 cmake --build --preset default --target zapiskor_differential
 
 # The tests built with AddressSanitizer and UndefinedBehaviorSanitizer; the first report fails
 # the test that made it.

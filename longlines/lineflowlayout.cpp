@@ -213,7 +213,7 @@ bool LineFlowLayout::isCurrent(const QTextBlock &block) const
 void LineFlowLayout::layOut(const QTextBlock &block)
 {
     QTextBlock first = block;
-    while (DocumentText::continuesPrevious(first) && !isCurrent(first.previous()))
+    while (DivisionMark::isDivisionBefore(first) && !isCurrent(first.previous()))
         first = first.previous();
     for (QTextBlock piece = first; piece != block; piece = piece.next())
         layOutPiece(piece);
