@@ -207,13 +207,16 @@ bool LineFlowLayout::isCurrent(const QTextBlock &block) const
     return start == record->start;
 }
 
-// Qt lays a paragraph out whole: a piece is laid out after every piece of its line before
-// it that is not laid out as it now flows, from the first of them on, so that its rows are
-// those of the line laid out whole, after a jump into the middle of the line too.
+// Qt lays a paragraph out whole: a piece that is painted is laid out after every piece of its
+// line before it that is not laid out as it now flows, from the first of them on, so that its
+// rows are those of the line laid out whole, after a jump into the middle of the line too.
+// Elsewhere (the scroll bar measures the end of the document) a few pieces before it are.
 void LineFlowLayout::layOut(const QTextBlock &block)
 {
     QTextBlock first = block;
-    while (DivisionMark::isDivisionBefore(first) && !isCurrent(first.previous()))
+    for (int back = 0; DivisionMark::isDivisionBefore(first) && !isCurrent(first.previous())
+         && (m_wholeLines || back < lookBack);
+         ++back)
         first = first.previous();
     for (QTextBlock piece = first; piece != block; piece = piece.next())
         layOutPiece(piece);

@@ -14,8 +14,9 @@ class QTextLine;
 //
 // Such a first line lies above its block's rectangle, on the row that belongs to the block
 // before, and is drawn at the x where that block's text ends. A piece is laid out from the
-// end of the piece before, which is laid out first where it is not yet, as far back as the
-// line's start.
+// end of the piece before, which is laid out first where it is not yet: for a paint as far
+// back as the line's start, else a few pieces back, beyond which a piece starts a row of its
+// own until it is painted.
 class LineFlowLayout : public QPlainTextDocumentLayout
 {
     Q_OBJECT
@@ -28,6 +29,10 @@ public:
 
     QRectF blockBoundingRect(const QTextBlock &block) const override;
 
+    // While set (the edit area sets it while it paints), a piece is laid out after all the
+    // pieces of its line before it that need it; otherwise after up to a few of them.
+    void setWholeLines(bool whole) { m_wholeLines = whole; }
+
     // Whether the first line of block is drawn on the last row of the block before it.
     static bool sharesRow(const QTextBlock &block);
 
@@ -35,6 +40,8 @@ protected:
     void documentChanged(int from, int charsRemoved, int charsAdded) override;
 
 private:
+    // Pieces laid out on the way to one that is not painted.
+    static constexpr int lookBack = 4;
     // Pieces after an edit laid out again at once; further ones when they are next shown.
     static constexpr int lookAhead = 8;
 
@@ -53,4 +60,5 @@ private:
     QPointer<QWidget> m_view;
     int m_blockCount = -1;
     bool m_sizeChanging = false;
+    bool m_wholeLines = false;
 };

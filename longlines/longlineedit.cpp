@@ -17,6 +17,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QStyleHints>
 #include <QTextBlock>
@@ -116,6 +117,14 @@ void LongLineEdit::paintEvent(QPaintEvent *event)
 {
     const int row = fontMetrics().lineSpacing() + 1;
     QPaintEvent wider(event->rect().adjusted(0, -row, 0, row));
+    // What is shown is laid out as the whole line would be, however far that reaches back.
+    auto *layout = qobject_cast<LineFlowLayout *>(document()->documentLayout());
+    if (layout)
+        layout->setWholeLines(true);
+    const auto partial = qScopeGuard([layout] {
+        if (layout)
+            layout->setWholeLines(false);
+    });
     QPlainTextEdit::paintEvent(&wider);
     paintSharedRowBelow(wider.rect());
 }
