@@ -8,7 +8,8 @@ BUILD_DIR := build
 SANITIZE_DIR := build-sanitize
 PREFIX ?= /usr/local
 
-.PHONY: all deps configure build run test test-sanitize bench bench-smoke install package clean
+.PHONY: all deps configure build run test test-differential test-sanitize bench bench-smoke install package \
+	clean
 
 all: build
 
@@ -27,6 +28,11 @@ run: build
 test: configure
 	cmake --build --preset default --target zapiskor_tests
 	cd $(BUILD_DIR) && ctest --output-on-failure
+
+# Hundreds of seeded random sequences of real keys and clicks on the program and on Qt's own
+# edit holding each line as one block; prints how many agree per document.
+test-differential: configure
+	timeout 10800 cmake --build --preset default --target zapiskor_differential
 
 # The tests built with AddressSanitizer and UndefinedBehaviorSanitizer; the first report fails
 # the test that made it.

@@ -120,7 +120,7 @@ bool LineFlowLayout::sharesRow(const QTextBlock &block)
 QRectF LineFlowLayout::blockBoundingRect(const QTextBlock &block) const
 {
     if (block.isValid() && !isCurrent(block))
-        const_cast<LineFlowLayout *>(this)->layOut(block, 0);
+        const_cast<LineFlowLayout *>(this)->layOut(block);
     return QPlainTextDocumentLayout::blockBoundingRect(block);
 }
 
@@ -152,7 +152,7 @@ void LineFlowLayout::relayOutWordBefore(const QTextBlock &changed)
     if (!DivisionMark::isDivisionBefore(changed) || previous.layout()->lineCount() == 0
         || LineDivision::breaksAt(changed, QTextBoundaryFinder::Line))
         return;
-    layOut(previous, 0);
+    layOut(previous);
     emit updateBlock(previous);
 }
 
@@ -167,7 +167,7 @@ void LineFlowLayout::relayOutPiecesAfter(const QTextBlock &changed)
         if (!DivisionMark::isDivisionBefore(block) || block.layout()->lineCount() == 0
             || isCurrent(block))
             break;
-        layOut(block, 0);
+        layOut(block);
         relaid = true;
     }
     if (relaid)
@@ -178,7 +178,7 @@ void LineFlowLayout::relayOutPiecesAfter(const QTextBlock &changed)
 void LineFlowLayout::relayOutAlone(const QTextBlock &block)
 {
     const qreal before = blockBoundingRect(block).height();
-    layOut(block, 0);
+    layOut(block);
     if (blockBoundingRect(block).height() == before)
         emit updateBlock(block);
     else
@@ -215,14 +215,28 @@ bool LineFlowLayout::isCurrent(const QTextBlock &block) const
     return start == record->start;
 }
 
-void LineFlowLayout::layOut(const QTextBlock &block, int depth)
+// Qt lays a paragraph out whole: a piece that is painted is laid out after every piece of its
+// line before it that is not laid out as it now flows, from the first of them on, so that its
+// rows are those of the line laid out whole, after a jump into the middle of the line too.
+// Elsewhere (the scroll bar measures the end of the document) a few pieces before it are.
+void LineFlowLayout::layOut(const QTextBlock &block)
+{
+    QTextBlock first = block;
+    for (int back = 0; DivisionMark::isDivisionBefore(first) && !isCurrent(first.previous())
+         && (m_wholeLines || back < lookBack);
+         ++back)
+        first = first.previous();
+    for (QTextBlock piece = first; piece != block; piece = piece.next())
+        layOutPiece(piece);
+    layOutPiece(block);
+}
+
+void LineFlowLayout::layOutPiece(const QTextBlock &block)
 {
     qreal start = noStart;
     qreal rowHeight = 0;
     if (DivisionMark::isDivisionBefore(block)) {
         const QTextBlock previous = block.previous();
-        if (!isCurrent(previous) && depth < lookBack)
-            layOut(previous, depth + 1);
         if (!isOwnLayout(previous)) {
             start = unknownStart;
         } else if (mayShareRow(block)) {

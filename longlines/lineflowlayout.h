@@ -18,9 +18,9 @@ class QTextLine;
 //
 // Such a first line lies above its block's rectangle, on the row that belongs to the block
 // before, and is drawn at the x where that block's text ends. A piece is laid out from the
-// end of the piece before; where that one is not laid out yet, a few pieces before it are,
-// and beyond them a piece starts a row of its own until the piece before is laid out too;
-// then it and the pieces after it flow on from there.
+// end of the piece before, which is laid out first where it is not yet: for a paint as far
+// back as the line's start, else a few pieces back, beyond which a piece starts a row of its
+// own until it is painted.
 class LineFlowLayout : public QPlainTextDocumentLayout
 {
     Q_OBJECT
@@ -34,6 +34,10 @@ public:
 
     QRectF blockBoundingRect(const QTextBlock &block) const override;
 
+    // While set (the edit area sets it while it paints), a piece is laid out after all the
+    // pieces of its line before it that need it; otherwise after up to a few of them.
+    void setWholeLines(bool whole) { m_wholeLines = whole; }
+
     // Whether the first line of block is drawn on the last row of the block before it.
     static bool sharesRow(const QTextBlock &block);
 
@@ -41,7 +45,7 @@ protected:
     void documentChanged(int from, int charsRemoved, int charsAdded) override;
 
 private:
-    // Pieces laid out on the way to one whose predecessor is not laid out.
+    // Pieces laid out on the way to one that is not painted.
     static constexpr int lookBack = 4;
     // Pieces after an edit laid out again at once; further ones when they are next shown.
     static constexpr int lookAhead = 8;
@@ -51,7 +55,8 @@ private:
     void relayOutPiecesAfter(const QTextBlock &changed);
     bool isCurrent(const QTextBlock &block) const;
     bool isOwnLayout(const QTextBlock &block) const;
-    void layOut(const QTextBlock &block, int depth);
+    void layOut(const QTextBlock &block);
+    void layOutPiece(const QTextBlock &block);
     void layOutLines(const QTextBlock &block, qreal start, qreal rowHeight);
     void keepRunningWordTogether(const QTextBlock &block, QTextLine &line, qreal lineWidth) const;
     bool mayShareRow(const QTextBlock &block) const;
@@ -66,4 +71,5 @@ private:
     std::unordered_map<const QTextBlockUserData *, std::unique_ptr<FlowRecord>> m_recordsBesideData;
     int m_blockCount = -1;
     bool m_sizeChanging = false;
+    bool m_wholeLines = false;
 };

@@ -18,6 +18,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QStyleHints>
 #include <QTextBlock>
@@ -139,6 +140,14 @@ void LongLineEdit::paintEvent(QPaintEvent *event)
 {
     const int row = fontMetrics().lineSpacing() + 1;
     QPaintEvent wider(event->rect().adjusted(0, -row, 0, row));
+    // What is shown is laid out as the whole line would be, however far that reaches back.
+    auto *layout = qobject_cast<LineFlowLayout *>(document()->documentLayout());
+    if (layout)
+        layout->setWholeLines(true);
+    const auto partial = qScopeGuard([layout] {
+        if (layout)
+            layout->setWholeLines(false);
+    });
     QPlainTextEdit::paintEvent(&wider);
     paintSharedRowBelow(wider.rect());
 }
@@ -180,8 +189,8 @@ int LongLineEdit::positionAt(const QPointF &point) const
 {
     int position = cursorForPosition(point.toPoint()).position();
     QTextBlock block = document()->findBlock(position);
-    for (QTextBlock next = block.next(); LineFlowLayout::sharesRow(next); next = next.next()) {
-        if (position != block.position() + block.length() - 1)
+    for (QTextBlock next = block.next(); next.isValid(); next = next.next()) {
+        if (position != block.position() + block.length() - 1 || !laidOutSharingRow(next))
             break;
         const QPointF origin = blockBoundingGeometry(next).translated(contentOffset()).topLeft();
         const QTextLine first = next.layout()->lineAt(0);
@@ -202,7 +211,17 @@ bool LongLineEdit::rowIsShared(qreal y) const
     const QTextLayout *layout = block.layout();
     const QTextLine line = layout->lineForTextPosition(position - block.position());
     return line.isValid() && line.lineNumber() == layout->lineCount() - 1
-        && LineFlowLayout::sharesRow(block.next());
+        && laidOutSharingRow(block.next());
+}
+
+// Whether block goes on along the row before, laid out first: a key may come before the
+// paint that would lay out a block just come into view.
+bool LongLineEdit::laidOutSharingRow(const QTextBlock &block) const
+{
+    if (!block.isValid())
+        return false;
+    blockBoundingRect(block);
+    return LineFlowLayout::sharesRow(block);
 }
 
 // Where Qt put the caret at the end of a piece for a point beyond it on a shared row, the
@@ -285,7 +304,10 @@ void LongLineEdit::extendWordOverDivisions()
     setTextCursor(cursor);
 }
 
-// Up and Down to or from a shared row aim at the point above or below the caret.
+// Up and Down to or from a shared row aim at the point above or below the caret. Within a
+// run of vertical moves they aim at the x the caret had where the run began, as Qt's cursor
+// keeps it; once a move of the run was made here, the rest are too, as the cursor keeps that
+// x in whole pixels only.
 bool LongLineEdit::moveAcrossSharedRow(const QKeyEvent *event)
 {
     const bool select = event->matches(QKeySequence::SelectPreviousLine)
@@ -295,23 +317,55 @@ bool LongLineEdit::moveAcrossSharedRow(const QKeyEvent *event)
     if (!up && !select && !event->matches(QKeySequence::MoveToNextLine))
         return false;
     QTextCursor cursor = textCursor();
+    const bool inRun
+        = m_verticalXAt == cursor.position() && cursor.verticalMovementX() == int(m_verticalX);
+    if (!inRun) {
+        m_verticalX = caretX(cursor);
+        m_verticalRunHere = false;
+    }
+    m_verticalXAt = -1;
     const QRect caret = cursorRect(cursor);
-    const qreal x = m_verticalXAt == cursor.position() ? m_verticalX : caret.left();
     const qreal y = caret.center().y() + (up ? -caret.height() : caret.height());
-    if (!rowIsShared(caret.center().y()) && !rowIsShared(y))
+    if (!m_verticalRunHere && !rowIsShared(caret.center().y()) && !rowIsShared(y))
         return false;
     const QRectF text = blockBoundingGeometry(document()->firstBlock()).translated(contentOffset());
-    if (up && y < text.top())
+    const QTextBlock block = cursor.block();
+    const bool lastRow = !block.next().isValid()
+        && block.layout()->lineForTextPosition(cursor.positionInBlock()).lineNumber()
+            == block.layout()->lineCount() - 1;
+    if ((up && y < text.top()) || (!up && lastRow))
         return false;
-    const int wanted = positionAt(QPointF(x, y));
+    const int wanted = positionAt(QPointF(m_verticalX, y));
     if (!up && wanted == cursor.position())
         return false;
     cursor.setPosition(wanted, select ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
+    cursor.setVerticalMovementX(int(m_verticalX));
     setTextCursor(cursor);
     ensureCursorVisible();
-    m_verticalX = x;
+    m_verticalRunHere = true;
     m_verticalXAt = cursor.position();
     return true;
+}
+
+// Where Qt's cursor puts the x its vertical moves aim at, in the viewport.
+qreal LongLineEdit::caretX(const QTextCursor &cursor) const
+{
+    const QTextBlock block = cursor.block();
+    const int at = cursor.positionInBlock();
+    const QTextLine line = block.layout()->lineForTextPosition(at);
+    if (!line.isValid())
+        return cursorRect(cursor).left();
+    return line.cursorToX(at) + blockBoundingGeometry(block).x() + contentOffset().x();
+}
+
+// After a vertical move Qt made, the run goes on from where it put the caret.
+void LongLineEdit::noteVerticalMove(const QKeyEvent *event)
+{
+    if (event->matches(QKeySequence::MoveToPreviousLine)
+        || event->matches(QKeySequence::MoveToNextLine)
+        || event->matches(QKeySequence::SelectPreviousLine)
+        || event->matches(QKeySequence::SelectNextLine))
+        m_verticalXAt = textCursor().position();
 }
 
 // Home and End take the caret to the ends of the row, which on a shared row lie in other
@@ -429,6 +483,7 @@ void LongLineEdit::passKey(QKeyEvent *event)
     QPlainTextEdit::keyPressEvent(event);
     if (m_changeFrom < 0 && onlyDivisionBetween(before, textCursor().position()))
         QPlainTextEdit::keyPressEvent(event);
+    noteVerticalMove(event);
     moveOverDividedWord(event, before);
     extendAlongSharedRow(event);
 }
@@ -507,9 +562,13 @@ bool LongLineEdit::deletesToLineOrWordEnd(QKeyEvent *event)
     const int end = deletionEnd(event);
     if (end < 0)
         return false;
+    // Qt's own removal is undone with the caret after the text that comes back; an undo step
+    // made here returns the caret to where the step began.
     QTextCursor cursor = textCursor();
+    const int anchor = cursor.anchor();
+    cursor.setPosition(qMin(anchor, end));
+    cursor.setPosition(qMax(anchor, end), QTextCursor::KeepAnchor);
     cursor.beginEditBlock();
-    cursor.setPosition(end, QTextCursor::KeepAnchor);
     cursor.removeSelectedText();
     cursor.endEditBlock();
     setTextCursor(cursor);

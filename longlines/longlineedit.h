@@ -59,9 +59,12 @@ private:
     // the first line of the second; Qt's hit test and line moves know only the first.
     int positionAt(const QPointF &point) const;
     bool rowIsShared(qreal y) const;
+    bool laidOutSharingRow(const QTextBlock &block) const;
     void placeOnSharedRow(const QMouseEvent *event, int before);
     void extendWordOverDivisions();
     bool moveAcrossSharedRow(const QKeyEvent *event);
+    qreal caretX(const QTextCursor &cursor) const;
+    void noteVerticalMove(const QKeyEvent *event);
     void extendAlongSharedRow(const QKeyEvent *event);
     void paintSharedRowBelow(const QRect &area);
     void revealSharedRow();
@@ -90,9 +93,10 @@ private:
     bool m_tidying = false;
     int m_changeFrom = -1;
     int m_changeTo = -1;
-    // Where vertical moves aim, kept while the caret stays where the last one put it.
+    // Where a run of vertical moves aims, kept while the caret stays where the last one put it.
     qreal m_verticalX = -1;
     int m_verticalXAt = -1;
+    bool m_verticalRunHere = false;
     bool m_afterDoubleClick = false;
     quint64 m_doubleClickTime = 0;
     QPointF m_doubleClickPoint;

@@ -562,16 +562,16 @@ class Program:
     def running(self):
         return self.process.poll() is None
 
-    def wait_for_main_window(self, timeout=DEFAULT_TIMEOUT):
+    def wait_for_main_window(self, timeout=DEFAULT_TIMEOUT, title=WINDOW_TITLE):
         def found():
             if not self.running():
                 raise AssertionError("the program exited with %s before showing a window:\n%s"
                                      % (self.process.returncode, self.output()))
             for window in self.desktop.windows(pid=self.pid):
-                if self.desktop.window_title(window) == WINDOW_TITLE:
+                if self.desktop.window_title(window) == title:
                     return window
             return None
-        window = wait_until(found, "the main window titled %r" % WINDOW_TITLE, timeout)
+        window = wait_until(found, "the main window titled %r" % title, timeout)
         # Mapped is not yet managed: wait for openbox to frame it.
         wait_until(lambda: self.desktop.frame(window) != window, "openbox to frame the window")
         return window

@@ -196,7 +196,51 @@ protected:
     }
 };
 
+// Input that a test sends to the edit area and to Qt's own edit alike.
+using Input = std::function<void(QPlainTextEdit *)>;
+
+Input pressed(const QKeySequence &keys, int times = 1)
+{
+    return [keys, times](QPlainTextEdit *area) {
+        for (int i = 0; i < times; ++i)
+            QTest::keySequence(area, keys);
+    };
+}
+
+Input typed(const QString &text)
+{
+    return [text](QPlainTextEdit *area) { QTest::keyClicks(area, text); };
+}
+
+Input clicked(QPoint point, bool twice = false)
+{
+    return [point, twice](QPlainTextEdit *area) {
+        if (twice)
+            QTest::mouseDClick(area->viewport(), Qt::LeftButton, {}, point);
+        else
+            QTest::mouseClick(area->viewport(), Qt::LeftButton, {}, point);
+    };
+}
+
+Input inTurn(const QList<Input> &inputs)
+{
+    return [inputs](QPlainTextEdit *area) {
+        for (const Input &input : inputs)
+            input(area);
+    };
+}
+
+QString shortLines()
+{
+    QStringList lines;
+    for (int i = 0; i < 30; ++i)
+        lines << prose(10 + (i * 7) % 50, 100 + i);
+    return lines.join(u'\n');
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(Input)
 
 class tst_LongLines : public QObject
 {
@@ -236,6 +280,8 @@ private slots:
     void userDataOfOthersIsKept();
     void sharedRowsLookAsOneBlock_data();
     void sharedRowsLookAsOneBlock();
+    void inputActsAsInOneBlock_data();
+    void inputActsAsInOneBlock();
 
 private:
     QString path(const QString &name) const { return m_folder->filePath(name); }
@@ -1277,6 +1323,90 @@ void tst_LongLines::sharedRowsLookAsOneBlock()
         }
     }
     QVERIFY(areas.size() > 2);
+}
+
+void tst_LongLines::inputActsAsInOneBlock_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<Input>("input");
+    const QString between
+        = shortLines().left(200) + u'\n' + prose(5000, 12) + u'\n' + shortLines().right(300);
+    const QString longLine = prose(140 * 1024, 13);
+    const Input toEnd = pressed(QKeySequence::MoveToEndOfDocument);
+    for (int ups = 1; ups <= 6; ++ups) {
+        QTest::addRow("Up x%d from the end", ups)
+            << between << inTurn({ toEnd, pressed(Qt::Key_Up, ups), typed(QStringLiteral("x")) });
+        QTest::addRow("Shift+Up x%d from the end", ups)
+            << between
+            << inTurn({ toEnd, pressed(Qt::SHIFT | Qt::Key_Up, ups), typed(QStringLiteral("x")) });
+    }
+    for (int downs = 1; downs <= 12; downs += 3)
+        QTest::addRow("click, Down x%d in a long line", downs)
+            << longLine
+            << inTurn({ clicked({ 300, 200 }), pressed(Qt::Key_Down, downs),
+                   typed(QStringLiteral("x")) });
+    QTest::newRow("jump to the end, click, Return")
+        << longLine << inTurn({ toEnd, clicked({ 350, 300 }), pressed(Qt::Key_Return) });
+    QTest::newRow("undo that restores a long line")
+        << longLine
+        << inTurn({ pressed(QKeySequence::SelectAll), typed(QStringLiteral("z")),
+               pressed(QKeySequence::Undo), clicked({ 350, 300 }), pressed(Qt::Key_Return) });
+    QTest::newRow("blanks typed over a word, Shift+End, Return")
+        << between
+        << inTurn({ clicked({ 200, 100 }, true), typed(QStringLiteral("t  ")),
+               pressed(Qt::SHIFT | Qt::Key_End), pressed(Qt::Key_Return) });
+    const Input ctrlK = inTurn({ typed(QStringLiteral("blbks ")),
+        pressed(Qt::SHIFT | Qt::Key_Left, 4), pressed(QKeySequence::DeleteEndOfLine),
+        pressed(Qt::Key_Up), pressed(Qt::SHIFT | Qt::Key_Home),
+        pressed(QKeySequence::DeleteEndOfWord), pressed(Qt::Key_Delete), clicked({ 100, 40 }),
+        clicked({ 250, 60 }), pressed(QKeySequence::Undo, 3) });
+    QTest::newRow("Ctrl+K with a selection, short lines") << shortLines() << ctrlK;
+    QTest::newRow("Ctrl+K with a selection, long line") << between << ctrlK;
+    QTest::newRow("Ctrl+K with a selection to the left")
+        << shortLines()
+        << inTurn({ clicked({ 30, 20 }), pressed(Qt::SHIFT | Qt::Key_Left, 2),
+               pressed(QKeySequence::DeleteEndOfLine) });
+    QTest::newRow("Ctrl+K with a selection at the line end")
+        << shortLines()
+        << inTurn({ clicked({ 30, 20 }), pressed(Qt::Key_End), pressed(Qt::SHIFT | Qt::Key_Left, 2),
+               pressed(QKeySequence::DeleteEndOfLine) });
+    QTest::newRow("undo after a paste and a letter")
+        << shortLines()
+        << inTurn({ clicked({ 200, 30 }), pressed(QKeySequence::Paste), typed(QStringLiteral("p")),
+               pressed(QKeySequence::Undo) });
+    QTest::newRow("undo after a paste in a long line and a letter")
+        << between
+        << inTurn({ clicked({ 200, 100 }), pressed(QKeySequence::Paste), typed(QStringLiteral("p")),
+               pressed(QKeySequence::Undo) });
+}
+
+// Keys, clicks and typing leave the text, the caret and the selection as Qt's own edit
+// area leaves them for the same text with each line held as one block.
+void tst_LongLines::inputActsAsInOneBlock()
+{
+    QFETCH(QString, text);
+    QFETCH(Input, input);
+    open(text);
+    QApplication::clipboard()->setText(QStringLiteral("schowek ąę"));
+    QPlainTextEdit whole(m_window.get());
+    layOutLike(whole, *m_edit);
+    whole.setGeometry(m_edit->geometry());
+    whole.setPlainText(text);
+    whole.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&whole));
+    input(m_edit);
+    input(&whole);
+    const QString expected
+        = whole.document()->toRawText().replace(QChar::ParagraphSeparator, u'\n');
+    const QString shown = m_edit->plainText();
+    // Known: after a jump to the end of a long line the view stops a row lower than Qt's,
+    // whose scrolling counts a row shared by two pieces as two lines.
+    QEXPECT_FAIL("jump to the end, click, Return", "the view after a jump is a row lower", Abort);
+    QEXPECT_FAIL("undo that restores a long line", "the view after a jump is a row lower", Abort);
+    QVERIFY2(shown == expected, difference(shown, expected).constData());
+    const QTextDocument *document = m_edit->document();
+    QCOMPARE(offsetOf(document, m_edit->textCursor().position()), whole.textCursor().position());
+    QCOMPARE(offsetOf(document, m_edit->textCursor().anchor()), whole.textCursor().anchor());
 }
 
 ZAPISKOR_TEST_MAIN(tst_LongLines)

@@ -1,0 +1,136 @@
+# SPDX-FileCopyrightText: 2026 Zespół Zapiskora
+# SPDX-License-Identifier: GPL-3.0-or-later
+
+"""A long line acts as one paragraph of Qt's own edit, through real keys and clicks.
+
+Each case runs the same input on the program and on zapiskor_reference_edit (Qt's plain
+text edit holding every line as one block) and compares the saved text, the caret, the
+selection and the edit area's pixels. Usage: test_differential.py PROGRAM REFERENCE.
+"""
+
+import os
+import sys
+import unittest
+
+import harness
+
+REFERENCE = os.path.abspath(sys.argv.pop(2)) if len(sys.argv) > 2 else None
+PROGRAM = harness.program_path()
+
+import differential  # noqa: E402  (after the arguments are taken)
+from differential import click, key, type_text  # noqa: E402
+
+
+def keys(name, count):
+    return key(*[name] * count)
+
+
+def named(*parts):
+    """Actions from (name, steps) pairs or bare step lists."""
+    return [part if isinstance(part, tuple) else (str(part), part) for part in parts]
+
+
+class DifferentialTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        if REFERENCE is None:
+            raise unittest.SkipTest("usage: test_differential.py PROGRAM REFERENCE")
+        cls.desktop = harness.Desktop(accessibility=True).__enter__()
+        cls.session = differential.Session(PROGRAM, REFERENCE, cls.desktop, cls.desktop.dir)
+        cls.texts = {}
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.desktop.stop()
+
+    def text(self, name):
+        if name not in self.texts:
+            self.texts[name] = differential.DOCUMENTS[name]()
+        return self.texts[name]
+
+    def assertAgrees(self, document, actions, text=None):
+        program, reference = self.session.run(document, text or self.text(document), actions)
+        differences = program.differences(reference)
+        if differences:
+            self.fail("%s after %s: %s" % (document, differential.describe(actions) or "opening",
+                                           "; ".join(differences)))
+
+    # --- the faults found by the long run, each reduced to a fixed case ----------------
+
+    def test_rows_shown_after_opening_and_scrolling(self):
+        # The row cut off at the bottom, and what scrolling brings up from it.
+        for downs in (0, 35):
+            with self.subTest(downs=downs):
+                self.assertAgrees("prose-5000", named(("Down x%d" % downs, keys("Down", downs)))
+                                  if downs else [])
+
+    def test_vertical_moves_onto_shared_rows(self):
+        cases = [
+            ("prose-5000", named(("ctrl+End", key("ctrl+End")), ("Up x3", keys("Up", 3)),
+                                 ("type x", type_text("x")))),
+            ("prose-5000", named(("ctrl+End", key("ctrl+End")), ("shift+Up x3", keys("shift+Up", 3)),
+                                 ("type x", type_text("x")))),
+            ("prose-210k", named(("click", click(300, 200)), ("Up x4", keys("Up", 4)),
+                                 ("type x", type_text("x")))),
+            ("prose-210k", named(("click", click(120, 120)), ("Down x9", keys("Down", 9)),
+                                 ("type x", type_text("x")))),
+        ]
+        for document, actions in cases:
+            with self.subTest(document=document, actions=differential.describe(actions)):
+                self.assertAgrees(document, actions)
+
+    # Known: after a jump to the end of a long line the view stops a row lower than Qt's,
+    # whose scrolling counts a row shared by two pieces as two lines.
+    @unittest.expectedFailure
+    def test_rows_after_a_jump_to_the_end(self):
+        cases = [
+            named(("ctrl+End", key("ctrl+End"))),
+            named(("ctrl+End", key("ctrl+End")), ("Up x40", keys("Up", 40)),
+                  ("Down x40", keys("Down", 40))),
+            named(("ctrl+End", key("ctrl+End")), ("click", click(350, 300)),
+                  ("Return", key("Return"))),
+            named(("ctrl+a", key("ctrl+a")), ("type z", type_text("z")),
+                  ("ctrl+z", key("ctrl+z"))),
+        ]
+        for actions in cases:
+            with self.subTest(actions=differential.describe(actions)):
+                self.assertAgrees("prose-210k", actions)
+
+    def test_blanks_typed_before_a_selection_to_the_row_end(self):
+        self.assertAgrees("prose-5000", named(
+            ("double click", click(200, 100, count=2)), ("type 't  '", type_text("t  ")),
+            ("shift+End", key("shift+End")), ("Return", key("Return"))))
+
+    def test_delete_to_line_end_with_a_selection(self):
+        actions = named(("type", type_text("blbks ")), ("shift+Left x4", keys("shift+Left", 4)),
+                        ("ctrl+k", key("ctrl+k")), ("Up", key("Up")),
+                        ("shift+Home", key("shift+Home")), ("ctrl+Delete", key("ctrl+Delete")),
+                        ("Delete", key("Delete")), ("click", click(100, 40)),
+                        ("click", click(250, 60)), ("ctrl+z x3", keys("ctrl+z", 3)))
+        for document in ("short-lines", "prose-5000"):
+            with self.subTest(document=document):
+                self.assertAgrees(document, actions)
+
+    def test_undo_after_a_paste_and_a_letter(self):
+        self.assertAgrees("short-lines", named(
+            ("click", click(200, 30)), ("ctrl+v", key("ctrl+v")), ("type p", type_text("p")),
+            ("ctrl+z", key("ctrl+z"))))
+
+    def test_view_after_editing_and_a_jump_to_the_end(self):
+        generator = differential.Generator(7, (721, 465))
+        actions = generator.sequence(39) + named(("ctrl+End", key("ctrl+End")))
+        self.assertAgrees("prose-5000", actions)
+
+    # --- a few random sequences on every document --------------------------------------
+
+    def test_random_sequences(self):
+        for number, document in enumerate(differential.DOCUMENTS):
+            generator = differential.Generator(1000 + number, (721, 465))
+            length = 8 if document == "prose-210k" else 25
+            actions = generator.sequence(length)
+            with self.subTest(document=document, actions=differential.describe(actions)):
+                self.assertAgrees(document, actions)
+
+
+if __name__ == "__main__":
+    harness.run_tests()
