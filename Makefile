@@ -8,7 +8,7 @@ BUILD_DIR := build
 SANITIZE_DIR := build-sanitize
 PREFIX ?= /usr/local
 
-.PHONY: all deps configure build run test test-differential test-sanitize bench bench-smoke install package \
+.PHONY: all deps configure build run test test-desktops test-differential test-sanitize bench bench-smoke install package \
 	clean
 
 all: build
@@ -27,7 +27,13 @@ run: build
 
 test: configure
 	cmake --build --preset default --target zapiskor_tests
-	cd $(BUILD_DIR) && ctest --output-on-failure
+	cd $(BUILD_DIR) && ctest --output-on-failure --label-exclude '^desktop$$'
+
+# The end-to-end tests under headless GNOME and KDE Plasma (Debian 12's gnome-shell and
+# kwin_wayland, which scripts/install-deps installs there).
+test-desktops: configure
+	cmake --build --preset default --target zapiskor_tests
+	cd $(BUILD_DIR) && ctest --output-on-failure --label-regex '^desktop$$'
 
 # Hundreds of seeded random sequences of real keys and clicks on the program and on Qt's own
 # edit holding each line as one block; prints how many agree per document.
