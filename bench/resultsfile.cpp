@@ -44,7 +44,10 @@ const char method[] = R"(## How it is measured
   one process after an untimed round of each. That process keeps the memory it frees
   (`mallopt`), so neither side pays for touching fresh pages, which costs about 20 us a
   page on this virtual machine. The saved file is compared byte for byte with the
-  original.
+  original. Each save is also split into its parts through the file I/O hooks: the
+  writes (with the hint that starts the disk on each batch), the flush to the disk
+  (fsync of the file and its folder), the rename; what is left is walking the document
+  and encoding. Walking, encoding and writing together are held to the same target.
 - Typing: a key press and release handed to the window as the platform hands them over
   (QTest on its QWindow), the cursor in the middle of the document, timed to the end of
   the repaint. The baseline column is Qt's widget; the target is absolute.
