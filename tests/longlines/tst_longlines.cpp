@@ -1227,20 +1227,21 @@ void tst_LongLines::pageKeysKeepTheCaretInPlace()
 // there, and the rows are still those of one block.
 void tst_LongLines::userDataOfOthersIsKept()
 {
+    // The document outlives this function (the edit area goes in cleanup()): the flag too.
     struct Tracked : QTextBlockUserData
     {
-        explicit Tracked(bool &gone)
-            : gone(gone)
+        explicit Tracked(std::shared_ptr<bool> gone)
+            : gone(std::move(gone))
         { }
-        ~Tracked() override { gone = true; }
-        bool &gone;
+        ~Tracked() override { *gone = true; }
+        std::shared_ptr<bool> gone;
     };
     const QString text = prose(4 * piece, 16);
     open(text);
     QTextDocument *document = m_edit->document();
     QTextBlock second = document->begin().next();
     QVERIFY(DivisionMark::isDivisionBefore(second));
-    bool gone = false;
+    const auto gone = std::make_shared<bool>(false);
     auto *tracked = new Tracked(gone);
     second.setUserData(tracked);
     m_edit->resize(413, 465);
@@ -1250,7 +1251,7 @@ void tst_LongLines::userDataOfOthersIsKept()
     QString typed = text;
     typed.insert(divisionOffsets(*document).at(0) + 3, QStringLiteral("xyz "));
     QCOMPARE(shownRows(document), rowsOfWholeLines(typed, m_edit));
-    QVERIFY(!gone);
+    QVERIFY(!*gone);
     QCOMPARE(document->begin().next().userData(), tracked);
 }
 
