@@ -86,12 +86,19 @@ int positionOf(const QTextDocument *document, int offset, bool pieceEnd = false)
     return document->characterCount() - 1;
 }
 
-// Where two texts part, for a failure message.
-QByteArray difference(const QString &shown, const QString &expected)
+// The first index where two sequences (texts, lists of rows) part.
+template<typename Sequence> qsizetype partingAt(const Sequence &shown, const Sequence &expected)
 {
     qsizetype at = 0;
     while (at < shown.size() && at < expected.size() && shown[at] == expected[at])
         ++at;
+    return at;
+}
+
+// Where two texts part, for a failure message.
+QByteArray difference(const QString &shown, const QString &expected)
+{
+    const qsizetype at = partingAt(shown, expected);
     return QStringLiteral("at %1 of %2/%3: \"%4\" instead of \"%5\"")
         .arg(at)
         .arg(shown.size())
@@ -169,9 +176,7 @@ using DivisionEdit = std::function<int(QString &expected, int at, bool pieceEnd)
 
 QByteArray rowDifference(const QStringList &shown, const QStringList &expected)
 {
-    qsizetype row = 0;
-    while (row < shown.size() && row < expected.size() && shown[row] == expected[row])
-        ++row;
+    const qsizetype row = partingAt(shown, expected);
     return QStringLiteral("row %1 of %2/%3: \"%4\" instead of \"%5\"")
         .arg(row)
         .arg(shown.size())
