@@ -13,6 +13,7 @@
 #include <QFontMetrics>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QScopeGuard>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -462,10 +463,7 @@ void LongLineEditAccessible::passOn(QAccessibleEvent *event)
         previousHandler(event);
         return;
     }
-    struct StepAside
-    {
-        QAccessible::UpdateHandler own = QAccessible::installUpdateHandler(nullptr);
-        ~StepAside() { QAccessible::installUpdateHandler(own); }
-    } stepAside;
+    const QAccessible::UpdateHandler own = QAccessible::installUpdateHandler(nullptr);
+    const auto back = qScopeGuard([own] { QAccessible::installUpdateHandler(own); });
     QAccessible::updateAccessibility(event);
 }
