@@ -30,32 +30,60 @@ bool piecesFit(const QTextDocumentPrivate &d, const QString &storage, qint64 cha
     return check.holds(characterCount);
 }
 
+// Which breaks are divisions, by format: nearly all breaks share one format or two.
+class BreakKinds
+{
+public:
+    BreakKinds(const QTextDocumentPrivate *d, DocumentText::IsDivision isDivision)
+        : m_d(d)
+        , m_isDivision(isDivision)
+    { }
+
+    bool isDivision(int format)
+    {
+        if (format != m_plain && format != m_division) {
+            if (m_isDivision(m_d->formatCollection()->charFormat(format)))
+                m_division = format;
+            else
+                m_plain = format;
+        }
+        return format == m_division;
+    }
+
+private:
+    const QTextDocumentPrivate *m_d;
+    DocumentText::IsDivision m_isDivision;
+    int m_plain = -1;
+    int m_division = -1;
+};
+
 void visitStoredRuns(const QTextDocumentPrivate *d, const QString &storage,
     DocumentText::IsDivision isDivision, const DocumentText::Visit &visit)
 {
+    BreakKinds breaks(d, isDivision);
     qsizetype left = d->length() - 1;
     qsizetype runStart = 0;
     qsizetype runLength = 0;
-    // Breaks are pieces of their own; nearly all of them share one format or two.
-    int plainFormat = -1;
-    int divisionFormat = -1;
+    const auto endRun = [&] {
+        if (runLength > 0)
+            visit(QStringView(storage).sliced(runStart, runLength));
+        runLength = 0;
+    };
     for (auto it = d->begin(); left > 0 && it != d->end(); ++it) {
         const QTextFragmentData *const piece = *it;
         const qsizetype size = qMin<qsizetype>(piece->size_array[0], left);
         left -= size;
-        if (size == 1 && storage[piece->stringPosition] == QChar::ParagraphSeparator
-            && piece->format != plainFormat) {
-            if (piece->format != divisionFormat) {
-                if (!isDivision(d->formatCollection()->charFormat(piece->format))) {
-                    plainFormat = piece->format;
-                } else {
-                    divisionFormat = piece->format;
-                }
+        if (size == 1 && storage[piece->stringPosition] == QChar::ParagraphSeparator) {
+            if (breaks.isDivision(piece->format)) {
+                endRun();
+                continue;
             }
-            if (piece->format == divisionFormat) {
-                if (runLength > 0)
-                    visit(QStringView(storage).sliced(runStart, runLength));
-                runLength = 0;
+            // Newer Qt stores the lines inserted together as one string, each line's own '\n'
+            // still in it, and their breaks elsewhere: the '\n' read in place of the break
+            // keeps the lines one run.
+            if (runLength > 0 && runStart + runLength < storage.size()
+                && storage[runStart + runLength] == u'\n') {
+                ++runLength;
                 continue;
             }
         }
@@ -64,13 +92,11 @@ void visitStoredRuns(const QTextDocumentPrivate *d, const QString &storage,
             runLength += size;
             continue;
         }
-        if (runLength > 0)
-            visit(QStringView(storage).sliced(runStart, runLength));
+        endRun();
         runStart = piece->stringPosition;
         runLength = size;
     }
-    if (runLength > 0)
-        visit(QStringView(storage).sliced(runStart, runLength));
+    endRun();
 }
 
 } // namespace

@@ -10,8 +10,9 @@
 
 class QTextDocument;
 
-// Hands out a document's characters in order. A break between blocks comes as U+2029; the end
-// of the last block is left out, and so is every break isDivision tells. The visitor must not
+// Hands out a document's characters in order. A break between blocks comes as U+2029, or as
+// '\n' where the walk over stored runs finds one beside it; the end of the last block is left
+// out, and so is every break isDivision tells. The visitor must not
 // change the document: the runs are views of the document's storage, and the walk keeps its
 // place in the document between runs.
 class DocumentText

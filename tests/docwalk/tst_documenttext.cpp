@@ -30,6 +30,7 @@ QString selectedAll(QTextDocument &document)
 
 using Walk = std::function<void(const QTextDocument &, const DocumentText::Visit &)>;
 
+// A document holds no '\n' of its own: where a walk hands one out, it stands for a break.
 QString runsOf(const QTextDocument &document, const Walk &walk)
 {
     QString text;
@@ -37,7 +38,14 @@ QString runsOf(const QTextDocument &document, const Walk &walk)
         QVERIFY(!run.isEmpty());
         text += run;
     });
-    return text;
+    return text.replace(u'\n', QChar::ParagraphSeparator);
+}
+
+qsizetype runCount(const QTextDocument &document, const Walk &walk)
+{
+    qsizetype runs = 0;
+    walk(document, [&](QStringView) { ++runs; });
+    return runs;
 }
 
 // The walks as the save runs them, leaving out the divisions of the edit area's long lines.
@@ -90,6 +98,7 @@ private slots:
     void divisionsAreLeftOut_data();
     void divisionsAreLeftOut();
     void runsFollowCompactedStorage();
+    void linesInsertedTogetherAreOneRun();
     void checksRuns_data();
     void checksRuns();
 };
@@ -269,6 +278,28 @@ void tst_DocumentText::runsFollowCompactedStorage()
     QCOMPARE(runsOf(document, storedRuns), expected);
     QCOMPARE(runsOf(document, blockRuns), expected);
     QCOMPARE(runsOf(document, anyRuns), document.toRawText());
+}
+
+// As a file is read in: lines inserted a batch at a time, a long line divided. Qt keeps each
+// line's break apart from its text in storage; the walk still hands out a batch in one run
+// (between divisions), or a save would pay for every line twice over.
+void tst_DocumentText::linesInsertedTogetherAreOneRun()
+{
+    QString lines;
+    for (int line = 0; line < 1000; ++line)
+        lines += u"wiersz %1: zażółć gęślą jaźń\n"_s.arg(line);
+    QTextDocument document;
+    QTextCursor cursor(&document);
+    cursor.insertText(lines);
+    cursor.insertText(u"długi wiersz, "_s);
+    cursor.insertBlock(QTextBlockFormat(), DivisionMark::format());
+    cursor.insertText(u"jego dalszy ciąg\n"_s + lines);
+
+    // A run for each insertion at most: 2,002 lines would otherwise come as 4,004.
+    const qsizetype runs = runCount(document, storedRuns);
+    QVERIFY2(runs <= 3, qPrintable(u"%1 runs"_s.arg(runs)));
+    QString expected = lines + u"długi wiersz, jego dalszy ciąg\n"_s + lines;
+    QCOMPARE(runsOf(document, storedRuns), expected.replace(u'\n', QChar::ParagraphSeparator));
 }
 
 void tst_DocumentText::checksRuns_data()
