@@ -11,10 +11,10 @@
 #include <QFontDatabase>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QSaveFile>
 #include <QScrollBar>
-#include <QShortcut>
 #include <QTextBlock>
 
 namespace {
@@ -66,6 +66,32 @@ void report(const QPlainTextEdit *edit, const QString &path)
         qFatal("cannot write %s", qPrintable(path));
 }
 
+// F2 as a key the edit itself sees rather than a shortcut: Qt 6.11 under the test's window
+// manager does not always count the window active, and a shortcut then never fires.
+class ReportKey : public QObject
+{
+public:
+    ReportKey(QPlainTextEdit *edit, const QString &path)
+        : QObject(edit)
+        , m_edit(edit)
+        , m_path(path)
+    { }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress
+            || static_cast<QKeyEvent *>(event)->key() != Qt::Key_F2)
+            return QObject::eventFilter(watched, event);
+        report(m_edit, m_path);
+        return true;
+    }
+
+private:
+    QPlainTextEdit *m_edit;
+    QString m_path;
+};
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -96,8 +122,7 @@ int main(int argc, char **argv)
     edit->setPalette(colours);
 
     const QString reportPath = arguments.at(2);
-    auto *save = new QShortcut(QKeySequence(Qt::Key_F2), &window);
-    QObject::connect(save, &QShortcut::activated, [edit, reportPath] { report(edit, reportPath); });
+    edit->installEventFilter(new ReportKey(edit, reportPath));
 
     window.show();
     edit->setFocus();
