@@ -221,8 +221,10 @@ def text_difference(text, expected):
         expected[max(0, first - 20):first + 20])
 
 
-def settled_pixels(desktop, region, timeout=SETTLE_TIMEOUT):
-    """The raw RGB bytes of region once two captures in a row agree."""
+def settled_pixels(desktop, region, edit_area, timeout=SETTLE_TIMEOUT):
+    """The raw RGB bytes of region once two captures in a row agree with the program's event
+    loop answering between them: a program still busy with the last key (a deletion in a
+    line of 210 KB on a loaded machine) shows the same old pixels twice in a row."""
     last = [None]
 
     def settled():
@@ -231,7 +233,13 @@ def settled_pixels(desktop, region, timeout=SETTLE_TIMEOUT):
                                  f"{width}x{height}+{x}+{y}", "+repage", "-depth", "8", "rgb:-"],
                                 env=desktop.env, capture_output=True, timeout=60, check=True)
         previous, last[0] = last[0], result.stdout
-        return previous is not None and previous == result.stdout
+        if previous is not None and previous == result.stdout:
+            return True
+        # Each answered from the program's event loop: the first after the input before it,
+        # the second after the paint that input asked for.
+        for _ in range(2):
+            edit_area.queryText().caretOffset
+        return False
     harness.wait_until(settled, "the edit area to settle", timeout)
     return last[0]
 
@@ -286,7 +294,7 @@ class ProgramSide(Side):
         self.program.activate()
 
     def finish(self, region, folder):
-        pixels = settled_pixels(self.desktop, region)
+        pixels = settled_pixels(self.desktop, region, self.edit_area)
         caret, selection = caret_and_selection(self.edit_area)
         path = os.path.join(folder, "program-%d.txt" % time.monotonic_ns())
         self.choose_in_dialog("z", path)
@@ -321,7 +329,7 @@ class ReferenceSide(Side):
         return self.edit_origin(self.edit_area)
 
     def finish(self, region, _folder):
-        pixels = settled_pixels(self.desktop, region)
+        pixels = settled_pixels(self.desktop, region, self.edit_area)
         self.desktop.key("F2")
 
         def reported():

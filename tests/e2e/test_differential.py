@@ -48,11 +48,9 @@ class DifferentialTest(unittest.TestCase):
             self.texts[name] = differential.DOCUMENTS[name]()
         return self.texts[name]
 
-    def assertAgrees(self, document, actions, text=None, pixels=True):
+    def assertAgrees(self, document, actions, text=None):
         program, reference = self.session.run(document, text or self.text(document), actions)
         differences = program.differences(reference)
-        if not pixels:
-            differences = [found for found in differences if found != "pixels differ"]
         if differences:
             self.fail("%s after %s: %s" % (document, differential.describe(actions) or "opening",
                                            "; ".join(differences)))
@@ -125,17 +123,13 @@ class DifferentialTest(unittest.TestCase):
 
     # --- a few random sequences on every document --------------------------------------
 
-    # In the 210 KB line the same sequence sometimes ends with other pixels than Qt's and
-    # sometimes not (one run in two on a busy machine), most likely the known fault above
-    # with the rows in view depending on when a paint comes between keys. Its text, caret
-    # and selection are compared here; its pixels by the fixed cases and the long run.
     def test_random_sequences(self):
         for number, document in enumerate(differential.DOCUMENTS):
             generator = differential.Generator(1000 + number, (721, 465))
             length = 8 if document == "prose-210k" else 25
             actions = generator.sequence(length)
             with self.subTest(document=document, actions=differential.describe(actions)):
-                self.assertAgrees(document, actions, pixels=document != "prose-210k")
+                self.assertAgrees(document, actions)
 
 
 if __name__ == "__main__":
