@@ -103,8 +103,17 @@ class DesktopTests:
         self.program.wait_for_window(TITLE, timeout=WAIT)
         self.desktop.key("ctrl+a", "ctrl+c")
         expected = LARGE_TEXT.encode()
-        harness.wait_until(lambda: self.desktop.clipboard_bytes("text/plain") == expected,
-                           "the clipboard to hold the whole file", timeout=120)
+        held = []
+
+        def whole():
+            held[:] = [self.desktop.clipboard_bytes("text/plain")]
+            return held[0] == expected
+        try:
+            harness.wait_until(whole, "the clipboard to hold the whole file", timeout=120)
+        except AssertionError as error:
+            raise AssertionError("%s; it held %s bytes of %d, %s" % (
+                error, None if held[0] is None else len(held[0]), len(expected),
+                "a beginning" if held[0] and expected.startswith(held[0]) else "no beginning"))
         self.desktop.key("alt+p", "w")
         self.assertEqual(self.program.wait_for_exit(timeout=30), 0, self.program.output())
         harness.wait_until(lambda: self.desktop.clipboard_keepers(), "a keeper", WAIT)

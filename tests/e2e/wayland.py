@@ -25,6 +25,8 @@ import harness
 COMPOSITOR_USER = "nobody"
 APP_ID = "pl.zapiskor.Zapiskor"
 KEEPER_NAME = "zapiskor-clipboard-keeper"
+# A paste not answered by then is given up on and tried again, as a user would.
+PASTE_TIMEOUT = 15.0
 
 
 def _compositor_privileges():
@@ -46,6 +48,7 @@ class WaylandSession(harness.PrivateSession):
     def __init__(self):
         super().__init__("zapiskor-wl-e2e-")
         self.env = None
+        self.unanswered_pastes = 0
 
     # --- clipboard ---------------------------------------------------------------
 
@@ -64,8 +67,9 @@ class WaylandSession(harness.PrivateSession):
         """What a paste through argv gave, or None. A paste left without an answer is
         given up on, as a user would paste again."""
         try:
-            result = _tool(self.env, argv)
+            result = _tool(self.env, argv, timeout=PASTE_TIMEOUT)
         except subprocess.TimeoutExpired:
+            self.unanswered_pastes += 1
             return None
         return result.stdout if result.returncode == 0 else None
 
@@ -97,7 +101,8 @@ class WaylandSession(harness.PrivateSession):
         try:
             harness.wait_until(matches, "the clipboard to hold %r" % expected, timeout)
         except AssertionError as error:
-            raise AssertionError("%s; it held %r" % (error, last[0] if last else None))
+            raise AssertionError("%s; it held %r; pastes left unanswered so far: %d"
+                                 % (error, last[0] if last else None, self.unanswered_pastes))
 
     def clipboard_keepers(self):
         """Pids of the program's clipboard keepers started in this compositor's session."""
