@@ -77,13 +77,15 @@ class DesktopTests:
         lines = ["Pierwszy wiersz", "drugi wiersz"]
         self.copy_and_exit(lines)
         text = "\n".join(lines)
-        # The compositor may keep plain text itself for a moment, until the keeper has
-        # taken over.
-        harness.wait_until(lambda: {"text/plain;charset=utf-8", "text/plain", "UTF8_STRING",
-                                    "text/html"} <= set(self.desktop.clipboard_types()),
-                           "the clipboard to offer text in every format", WAIT)
-        self.desktop.wait_for_clipboard(text, timeout=WAIT)
-        html = self.desktop.clipboard("text/html")
+        with self.desktop.pasting_as_wayland_program():
+            # The compositor may keep plain text itself for a moment, until the keeper has
+            # taken over.
+            harness.wait_until(lambda: {"text/plain;charset=utf-8", "text/plain",
+                                        "UTF8_STRING", "text/html"}
+                               <= set(self.desktop.clipboard_types()),
+                               "the clipboard to offer text in every format", WAIT)
+            self.desktop.wait_for_clipboard(text, timeout=WAIT)
+            html = self.desktop.clipboard("text/html")
         for line in lines:
             self.assertIn(">" + line + "<", html.replace("<!--StartFragment-->", ""))
         self.keeper_gives_way()
@@ -101,15 +103,26 @@ class DesktopTests:
         self.program.wait_for_window(TITLE, timeout=WAIT)
         self.desktop.key("ctrl+a", "ctrl+c")
         expected = LARGE_TEXT.encode()
-        harness.wait_until(lambda: self.desktop.clipboard_bytes("text/plain") == expected,
-                           "the clipboard to hold the whole file", timeout=120)
+        held = []
+
+        def whole():
+            held[:] = [self.desktop.clipboard_bytes("text/plain")]
+            return held[0] == expected
+        try:
+            harness.wait_until(whole, "the clipboard to hold the whole file", timeout=120)
+        except AssertionError as error:
+            raise AssertionError("%s; it held %s bytes of %d, %s" % (
+                error, None if held[0] is None else len(held[0]), len(expected),
+                "a beginning" if held[0] and expected.startswith(held[0]) else "no beginning"))
         self.desktop.key("alt+p", "w")
         self.assertEqual(self.program.wait_for_exit(timeout=30), 0, self.program.output())
         harness.wait_until(lambda: self.desktop.clipboard_keepers(), "a keeper", WAIT)
-        for mime_type in ("text/plain", "text/plain;charset=utf-8"):
-            harness.wait_until(lambda: self.desktop.clipboard_bytes(mime_type) == expected,
-                               "the kept clipboard to hold the whole file as " + mime_type, WAIT)
-        self.assertGreater(len(self.desktop.clipboard_bytes("text/html")), len(expected))
+        with self.desktop.pasting_as_wayland_program():
+            for mime_type in ("text/plain", "text/plain;charset=utf-8"):
+                harness.wait_until(lambda: self.desktop.clipboard_bytes(mime_type) == expected,
+                                   "the kept clipboard to hold the whole file as " + mime_type,
+                                   WAIT)
+            self.assertGreater(len(self.desktop.clipboard_bytes("text/html")), len(expected))
 
 
 class KdePlasmaTest(DesktopTests, WaylandCase):
@@ -202,7 +215,8 @@ class GnomeTest(DesktopTests, WaylandCase):
         window = other.wait_for_window(TITLE, timeout=WAIT)
         harness.wait_until(lambda: "text/html" in self.desktop.clipboard_types(),
                            "the keeper to serve the clipboard", WAIT)
-        self.desktop.wait_for_clipboard("zachowany", timeout=WAIT)
+        with self.desktop.pasting_as_wayland_program():
+            self.desktop.wait_for_clipboard("zachowany", timeout=WAIT)
         harness.wait_until(lambda: [w["id"] for w in self.desktop.windows() if w["focused"]]
                            == [window["id"]], "the window to have the focus", WAIT)
         self.assertEqual([w["id"] for w in self.desktop.windows()], [window["id"]])

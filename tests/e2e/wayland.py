@@ -10,6 +10,7 @@ kwin_wayland and a headless gnome-shell, each driven through its own input inter
 compositor gets its own runtime folder and socket.
 """
 
+import contextlib
 import json
 import os
 import pwd
@@ -24,6 +25,8 @@ import harness
 COMPOSITOR_USER = "nobody"
 APP_ID = "pl.zapiskor.Zapiskor"
 KEEPER_NAME = "zapiskor-clipboard-keeper"
+# A paste not answered by then is given up on and tried again, as a user would.
+PASTE_TIMEOUT = 15.0
 
 
 def _compositor_privileges():
@@ -45,6 +48,7 @@ class WaylandSession(harness.PrivateSession):
     def __init__(self):
         super().__init__("zapiskor-wl-e2e-")
         self.env = None
+        self.unanswered_pastes = 0
 
     # --- clipboard ---------------------------------------------------------------
 
@@ -57,12 +61,26 @@ class WaylandSession(harness.PrivateSession):
         argv = ["wl-paste", "--no-newline"]
         if mime_type:
             argv += ["--type", mime_type]
-        result = _tool(self.env, argv)
+        return self._paste(argv)
+
+    def _paste(self, argv):
+        """What a paste through argv gave, or None. A paste left without an answer is
+        given up on, as a user would paste again."""
+        try:
+            result = _tool(self.env, argv, timeout=PASTE_TIMEOUT)
+        except subprocess.TimeoutExpired:
+            self.unanswered_pastes += 1
+            return None
         return result.stdout if result.returncode == 0 else None
 
+    @contextlib.contextmanager
+    def pasting_as_wayland_program(self):
+        """Reads the clipboard as a Wayland program would, for the length of the block."""
+        yield
+
     def clipboard_types(self):
-        result = _tool(self.env, ["wl-paste", "--list-types"])
-        return result.stdout.decode().split() if result.returncode == 0 else []
+        listed = self._paste(["wl-paste", "--list-types"])
+        return listed.decode().split() if listed is not None else []
 
     def offer_clipboard(self, text):
         """Leaves a wl-copy process serving text; the caller reaps it."""
@@ -83,7 +101,8 @@ class WaylandSession(harness.PrivateSession):
         try:
             harness.wait_until(matches, "the clipboard to hold %r" % expected, timeout)
         except AssertionError as error:
-            raise AssertionError("%s; it held %r" % (error, last[0] if last else None))
+            raise AssertionError("%s; it held %r; pastes left unanswered so far: %d"
+                                 % (error, last[0] if last else None, self.unanswered_pastes))
 
     def clipboard_keepers(self):
         """Pids of the program's clipboard keepers started in this compositor's session."""
@@ -386,12 +405,18 @@ class WaylandProgram:
 
     def wait_for_window(self, title, timeout=harness.DEFAULT_TIMEOUT):
         """The program's window titled title, once it has the keyboard focus."""
+        seen = []
+
         def found():
-            for window in self.windows():
+            seen[:] = self.windows()
+            for window in seen:
                 if window.get("name") == title and window.get("focused"):
                     return window
             return None
-        return harness.wait_until(found, "a focused window titled %r" % title, timeout)
+        try:
+            return harness.wait_until(found, "a focused window titled %r" % title, timeout)
+        except AssertionError as error:
+            raise AssertionError("%s; the windows were %r" % (error, seen))
 
     def wait_for_new_window(self, known, timeout=harness.DEFAULT_TIMEOUT):
         """A focused window of the program whose id is not in known."""
@@ -573,6 +598,27 @@ class GnomeDesktop(DesktopEnvironmentSession):
         self.xwayland = xwayland
         self._bus = None
         self._keys = None
+        self._wayland_paste = not xwayland
+
+    # Without data-control, wl-paste takes the keyboard focus with a surface of its own.
+    # Polled while the program is still working through the keys of a copy, it leaves the
+    # program without the focus as it sets the clipboard, and mutter refuses the copy. An
+    # X11 program takes no focus to paste and mutter hands XWayland the Wayland clipboard:
+    # the tests paste that way, except where they show what Wayland programs paste.
+
+    def clipboard_bytes(self, mime_type=None):
+        if self._wayland_paste:
+            return super().clipboard_bytes(mime_type)
+        return self._paste(["xclip", "-o", "-selection", "clipboard"]
+                           + (["-t", mime_type] if mime_type else []))
+
+    @contextlib.contextmanager
+    def pasting_as_wayland_program(self):
+        self._wayland_paste = True
+        try:
+            yield
+        finally:
+            self._wayland_paste = not self.xwayland
 
     def start(self):
         import dbus
