@@ -12,8 +12,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QTimer>
-
-#include <utility>
+#include <QWindow>
 
 TForm::TForm(TApplication *owner)
     : QMainWindow(nullptr)
@@ -29,6 +28,7 @@ TForm::TForm(TApplication *owner)
     m_client->setBackgroundRole(QPalette::Window);
     m_scroll->setWidget(m_client);
     setCentralWidget(m_scroll);
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, &TForm::resumeSoon);
 }
 
 void TForm::setDesignedBounds(const QRect &outer)
@@ -103,35 +103,73 @@ bool TForm::event(QEvent *event)
     const bool handled = QMainWindow::event(event);
     if (event->type() == QEvent::Move || event->type() == QEvent::Resize)
         settleFrame();
-    if (event->type() == QEvent::WindowUnblocked) {
+    if (event->type() == QEvent::WindowUnblocked)
         m_afterModal = true;
-        QTimer::singleShot(0, this, &TForm::takeBackActivation);
-    }
-    const bool mayBeBack
-        = event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowUnblocked;
-    if (mayBeBack && isActiveWindow() && std::exchange(m_afterModal, false))
-        QTimer::singleShot(0, this, &TForm::announceFocus);
+    if (event->type() == QEvent::WindowUnblocked || event->type() == QEvent::WindowActivate)
+        resumeSoon();
     return handled;
 }
 
-// After a modal window closes, Qt does not always learn that the form is active again (the
-// window manager gave it the keyboard, Qt's record stays empty): the form asks for the
-// activation, and announces the focused control at once, as the activation may not come.
-void TForm::takeBackActivation()
+// A popup that outlived the modal window (its completion list) is gone.
+bool TForm::eventFilter(QObject *watched, QEvent *event)
 {
-    if (!isVisible() || QApplication::activeWindow() || QGuiApplication::modalWindow())
-        return;
-    activateWindow();
-    announceFocus();
+    if (event->type() == QEvent::Hide) {
+        watched->removeEventFilter(this);
+        resumeSoon();
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
-// Qt sends assistive technology no focus event when a modal window gives the focus back, so a
-// screen reader would not know where the caret is: the control with the focus is announced
-// once Qt has done with the activation.
+// Once Qt has done with the event at hand: the window system's news and Qt's own records
+// come in several steps.
+void TForm::resumeSoon()
+{
+    if (m_afterModal)
+        QTimer::singleShot(0, this, &TForm::resumeAfterModal);
+}
+
+// After a modal window closes, the form is active again when Qt's widgets say so, and only
+// then is the focused control announced: Qt sends assistive technology no focus event when a
+// modal window gives the focus back, so a screen reader would not know where the caret is.
+// Qt's widgets may not learn of it, though: the window system's news that the form has the
+// keyboard arrives while a popup of the closed window is still open (a file dialog's
+// completion list when Return confirmed a name in it) and Qt drops it then; asking the window
+// system again changes nothing, as the form has the keyboard already. The form therefore
+// follows Qt's window-level record, which takes the news in any case.
+void TForm::resumeAfterModal()
+{
+    if (!m_afterModal || !isVisible() || QGuiApplication::modalWindow())
+        return;
+    if (QWidget *popup = QApplication::activePopupWidget()) {
+        popup->installEventFilter(this);
+        return;
+    }
+    if (QApplication::activeWindow() == this) {
+        m_afterModal = false;
+        announceFocus();
+        return;
+    }
+    const QWindow *focusWindow = QGuiApplication::focusWindow();
+    if (focusWindow && focusWindow == windowHandle())
+        catchUpActivation();
+    else if (!focusWindow || !focusWindow->isVisible())
+        activateWindow();
+}
+
+// Brings Qt's widgets up to the activation the window system reported. Qt deprecates this
+// call as a request for activation (activateWindow() is that), which is not what it does here.
+void TForm::catchUpActivation()
+{
+    QT_WARNING_PUSH
+    QT_WARNING_DISABLE_DEPRECATED
+    QApplication::setActiveWindow(this);
+    QT_WARNING_POP
+}
+
 void TForm::announceFocus()
 {
-    QWidget *focused = focusWidget();
-    if (!QAccessible::isActive() || !focused || QGuiApplication::modalWindow())
+    QWidget *focused = QApplication::focusWidget();
+    if (!QAccessible::isActive() || !focused || focused->window() != this)
         return;
     QAccessibleEvent focus(focused, QAccessible::Focus);
     QAccessible::updateAccessibility(&focus);

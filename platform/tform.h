@@ -40,18 +40,21 @@ public:
 protected:
     void closeEvent(QCloseEvent *event) override;
     bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:
     void placeOuterFrame();
     void settleFrame();
-    void takeBackActivation();
+    void resumeSoon();
+    void resumeAfterModal();
+    void catchUpActivation();
     void announceFocus();
 
     QScrollArea *m_scroll;
     QWidget *m_client;
     QRect m_designedBounds;
     bool m_frameSettled = false;
-    // A modal window blocked the form since it was last activated.
+    // A modal window closed and the focused control has not been announced since.
     bool m_afterModal = false;
 };

@@ -31,6 +31,8 @@ import warnings
 # builds keep every core busy; a test that passes never waits for it.
 DEFAULT_TIMEOUT = 30.0
 POLL_INTERVAL = 0.05
+# A menu opens within a second even on a busy machine; one that did not is opened again.
+MENU_TIMEOUT = 10.0
 WINDOW_TITLE = "Mój zapiskor"
 DIALOG_TITLE = "zapiskor"
 
@@ -618,11 +620,21 @@ class Program:
             return active if active in self.windows() and active != self.window else None
         return wait_until(found, "a dialog of the program to become active", timeout)
 
-    def pick_from_menu(self, menu_key, item_key):
-        """Opens a menu bar entry by its Alt key and picks an item by its letter."""
+    def pick_from_menu(self, menu_key, item_key, attempts=3):
+        """Opens a menu bar entry by its Alt key and picks an item by its letter.
+
+        On a busy machine the menu sometimes gets a press of Alt just after it opened (seen in
+        the program's own key events: Alt, the letter, the menu shown, Alt pressed again) and
+        Qt closes a menu on Alt, within milliseconds: the entry is opened again then."""
         before = self.desktop.popups()
-        self.desktop.key(menu_key)
-        menu = self.wait_for_popup(before)
+        for attempt in range(attempts):
+            self.desktop.key(menu_key)
+            try:
+                menu = self.wait_for_popup(before, MENU_TIMEOUT)
+                break
+            except AssertionError:
+                if attempt + 1 == attempts:
+                    raise
         self.desktop.key(item_key)
         return menu
 

@@ -5,7 +5,6 @@
 listens, while files are opened through the real dialog and text is deleted by key."""
 
 import os
-import unittest
 
 import harness
 
@@ -74,11 +73,13 @@ class ScreenReaderTest(harness.DesktopTestCase):
         self.desktop.type_text(path)
         self.desktop.key("Return")
         harness.wait_until(lambda: dialog not in self.program.windows(), "the dialog to close")
+        # Keys sent before the window manager has given the keyboard back would be lost.
+        harness.wait_until(lambda: self.desktop.active_window() == self.program.window,
+                           "the main window to be active again")
 
-    @unittest.skip("the first opens pass, then one of them (the 2nd to the 5th) ends with no "
-                   "focus event for the edit area on the bus: Qt is not told the main window "
-                   "is active again, and the announcement made in its place does not always "
-                   "arrive")
+    def wait_for_caret(self, offset, what):
+        harness.wait_until(lambda: self.edit.queryText().caretOffset == offset, what)
+
     def test_focus_returns_to_the_edit_area_after_every_open(self):
         for round in range(12):
             path = self.write("plik%d.txt" % round, "wiersz %d\ndrugi wiersz\n" % round)
@@ -103,6 +104,7 @@ class ScreenReaderTest(harness.DesktopTestCase):
 
         # The first Backspace after the open included.
         self.desktop.key("ctrl+End")
+        self.wait_for_caret(len("zażółć\nabc"), "the caret at the end")
         expected = []
         for letter in "cba":
             self.desktop.key("BackSpace")
@@ -111,6 +113,7 @@ class ScreenReaderTest(harness.DesktopTestCase):
             self.assertEqual([event[4] for event in events], expected)
         self.accessible.wait_for_edit_text("zażółć\n")
         self.desktop.key("ctrl+Home")
+        self.wait_for_caret(0, "the caret at the start")
         for letter in "zaż":
             self.desktop.key("Delete")
             expected.append(letter)
