@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Zespół Zapiskora
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "accessibilityon.h"
 #include "divisionmark.h"
 #include "linedivision.h"
 #include "longlinetext.h"
@@ -19,11 +20,6 @@
 
 #include <functional>
 #include <memory>
-
-// Qt turns accessibility on through the platform, as an assistive technology asks for it.
-#include <private/qguiapplication_p.h>
-#include <qpa/qplatformaccessibility.h>
-#include <qpa/qplatformintegration.h>
 
 namespace {
 
@@ -132,12 +128,7 @@ private:
 void tst_AccessibleText::initTestCase()
 {
     // Before the first edit area, which passes its translated events on to this handler.
-    QAccessible::installUpdateHandler(&record);
-    QPlatformAccessibility *platform
-        = QGuiApplicationPrivate::platformIntegration()->accessibility();
-    QVERIFY(platform);
-    platform->setActive(true);
-    QVERIFY(QAccessible::isActive());
+    QVERIFY(switchAccessibilityOn(&record));
 }
 
 void tst_AccessibleText::init()

@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Zespół Zapiskora
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "accessibilityon.h"
 #include "testmain.h"
 #include "tform.h"
 
@@ -11,11 +12,6 @@
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QWindow>
-
-// Qt turns accessibility on through the platform, as an assistive technology asks for it.
-#include <private/qguiapplication_p.h>
-#include <qpa/qplatformaccessibility.h>
-#include <qpa/qplatformintegration.h>
 
 namespace {
 
@@ -69,12 +65,7 @@ private slots:
 
 void tst_TForm::initTestCase()
 {
-    QAccessible::installUpdateHandler(&hear);
-    QPlatformAccessibility *platform
-        = QGuiApplicationPrivate::platformIntegration()->accessibility();
-    QVERIFY(platform);
-    platform->setActive(true);
-    QVERIFY(QAccessible::isActive());
+    QVERIFY(switchAccessibilityOn(&hear));
 }
 
 void tst_TForm::focusIsAnnouncedOnceActiveAfterAModalWindow_data()
