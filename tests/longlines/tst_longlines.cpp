@@ -89,10 +89,8 @@ int positionOf(const QTextDocument *document, int offset, bool pieceEnd = false)
 // The first index where two sequences (texts, lists of rows) part.
 template<typename Sequence> qsizetype partingAt(const Sequence &shown, const Sequence &expected)
 {
-    qsizetype at = 0;
-    while (at < shown.size() && at < expected.size() && shown[at] == expected[at])
-        ++at;
-    return at;
+    return std::mismatch(shown.begin(), shown.end(), expected.begin(), expected.end()).first
+        - shown.begin();
 }
 
 // Where two texts part, for a failure message.
