@@ -81,6 +81,8 @@ public:
     qreal start = noStart;
     qreal firstX = 0;
     int lines = 0;
+    // Laid out after every piece before it back to the line's start, each in its own flow.
+    bool rooted = false;
 };
 
 LineFlowLayout::LineFlowLayout(QTextDocument *document)
@@ -119,9 +121,17 @@ bool LineFlowLayout::sharesRow(const QTextBlock &block)
 
 QRectF LineFlowLayout::blockBoundingRect(const QTextBlock &block) const
 {
-    if (block.isValid() && !isCurrent(block))
-        const_cast<LineFlowLayout *>(this)->layOut(block);
+    if (block.isValid()) {
+        const bool whole = wantsWholeLine(block);
+        if (!isCurrent(block, whole))
+            const_cast<LineFlowLayout *>(this)->layOut(block, whole);
+    }
     return QPlainTextDocumentLayout::blockBoundingRect(block);
+}
+
+bool LineFlowLayout::wantsWholeLine(const QTextBlock &block) const
+{
+    return m_wholeLines || (m_caret && block.contains(m_caret()));
 }
 
 void LineFlowLayout::documentChanged(int from, int charsRemoved, int charsAdded)
@@ -152,7 +162,7 @@ void LineFlowLayout::relayOutWordBefore(const QTextBlock &changed)
     if (!DivisionMark::isDivisionBefore(changed) || previous.layout()->lineCount() == 0
         || LineDivision::breaksAt(changed, QTextBoundaryFinder::Line))
         return;
-    layOut(previous);
+    layOut(previous, wantsWholeLine(previous));
     emit updateBlock(previous);
 }
 
@@ -165,9 +175,9 @@ void LineFlowLayout::relayOutPiecesAfter(const QTextBlock &changed)
     for (QTextBlock block = changed.next(); block.isValid() && ahead > 0;
          block = block.next(), --ahead) {
         if (!DivisionMark::isDivisionBefore(block) || block.layout()->lineCount() == 0
-            || isCurrent(block))
+            || isCurrent(block, false))
             break;
-        layOut(block);
+        layOut(block, false);
         relaid = true;
     }
     if (relaid)
@@ -178,7 +188,7 @@ void LineFlowLayout::relayOutPiecesAfter(const QTextBlock &changed)
 void LineFlowLayout::relayOutAlone(const QTextBlock &block)
 {
     const qreal before = blockBoundingRect(block).height();
-    layOut(block);
+    layOut(block, wantsWholeLine(block));
     if (blockBoundingRect(block).height() == before)
         emit updateBlock(block);
     else
@@ -198,7 +208,9 @@ bool LineFlowLayout::isOwnLayout(const QTextBlock &block) const
         && record->lines == layout->lineCount();
 }
 
-bool LineFlowLayout::isCurrent(const QTextBlock &block) const
+// Whether block is laid out as it now flows after the piece before; for whole, also after
+// every piece before that back to the line's start.
+bool LineFlowLayout::isCurrent(const QTextBlock &block, bool whole) const
 {
     if (!isOwnLayout(block))
         return false;
@@ -206,8 +218,10 @@ bool LineFlowLayout::isCurrent(const QTextBlock &block) const
         return true;
     const FlowRecord *record = recordOf(block);
     const QTextBlock previous = block.previous();
+    if (whole && (!record->rooted || !isRooted(previous)))
+        return false;
     if (previous.layout()->lineCount() == 0)
-        return true;
+        return !whole;
     if (!isOwnLayout(previous))
         return false;
     const qreal start
@@ -215,15 +229,35 @@ bool LineFlowLayout::isCurrent(const QTextBlock &block) const
     return start == record->start;
 }
 
-// Qt lays a paragraph out whole: a piece that is painted is laid out after every piece of its
-// line before it that is not laid out as it now flows, from the first of them on, so that its
-// rows are those of the line laid out whole, after a jump into the middle of the line too.
-// Elsewhere (the scroll bar measures the end of the document) a few pieces before it are.
-void LineFlowLayout::layOut(const QTextBlock &block)
+bool LineFlowLayout::isRooted(const QTextBlock &block) const
+{
+    if (!DivisionMark::isDivisionBefore(block))
+        return true;
+    const FlowRecord *record = recordOf(block);
+    return record && record->rooted && isOwnLayout(block);
+}
+
+// The pieces after one no longer laid out from the line's start are not either.
+void LineFlowLayout::unrootPiecesAfter(const QTextBlock &block)
+{
+    for (QTextBlock next = block.next(); DivisionMark::isDivisionBefore(next); next = next.next()) {
+        FlowRecord *record = recordOf(next);
+        if (!record || !record->rooted)
+            return;
+        record->rooted = false;
+    }
+}
+
+// Qt lays a paragraph out whole: a piece that is painted or holds the caret (whole) is laid
+// out after every piece of its line before it that is not laid out from the line's start as
+// it now flows, from the first of them on, so that its rows are those of the line laid out
+// whole, after a jump into the middle of the line too. Elsewhere (the scroll bar measures
+// the end of the document) a few pieces before it are.
+void LineFlowLayout::layOut(const QTextBlock &block, bool whole)
 {
     QTextBlock first = block;
-    for (int back = 0; DivisionMark::isDivisionBefore(first) && !isCurrent(first.previous())
-         && (m_wholeLines || back < lookBack);
+    for (int back = 0; DivisionMark::isDivisionBefore(first) && !isCurrent(first.previous(), whole)
+         && (whole || back < lookBack);
          ++back)
         first = first.previous();
     for (QTextBlock piece = first; piece != block; piece = piece.next())
@@ -235,8 +269,10 @@ void LineFlowLayout::layOutPiece(const QTextBlock &block)
 {
     qreal start = noStart;
     qreal rowHeight = 0;
+    bool rooted = true;
     if (DivisionMark::isDivisionBefore(block)) {
         const QTextBlock previous = block.previous();
+        rooted = isOwnLayout(previous) && isRooted(previous);
         if (!isOwnLayout(previous)) {
             start = unknownStart;
         } else if (mayShareRow(block)) {
@@ -244,10 +280,10 @@ void LineFlowLayout::layOutPiece(const QTextBlock &block)
             rowHeight = lastLine(previous).height();
         }
     }
-    layOutLines(block, start, rowHeight);
+    layOutLines(block, start, rowHeight, rooted);
 }
 
-void LineFlowLayout::layOutLines(const QTextBlock &block, qreal start, qreal rowHeight)
+void LineFlowLayout::layOutLines(const QTextBlock &block, qreal start, qreal rowHeight, bool rooted)
 {
     QTextDocument *doc = document();
     const qreal margin = doc->documentMargin();
@@ -283,6 +319,10 @@ void LineFlowLayout::layOutLines(const QTextBlock &block, qreal start, qreal row
         record->start = start;
         record->firstX = layout->lineAt(0).x();
         record->lines = layout->lineCount();
+        const bool wasRooted = record->rooted;
+        record->rooted = rooted;
+        if (wasRooted && !rooted)
+            unrootPiecesAfter(block);
     }
     if (doc->lineCount() != linesBefore && !m_sizeChanging) {
         m_sizeChanging = true;

@@ -6,6 +6,7 @@
 #include <QPlainTextDocumentLayout>
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 #include <unordered_map>
 
@@ -37,6 +38,9 @@ public:
     // While set (the edit area sets it while it paints), a piece is laid out after all the
     // pieces of its line before it that need it; otherwise after up to a few of them.
     void setWholeLines(bool whole) { m_wholeLines = whole; }
+    // Where the edit area's caret is: its piece is laid out as the whole line would be
+    // before anything measures it, as where Qt scrolls to depends on it.
+    void setCaret(std::function<int()> caret) { m_caret = std::move(caret); }
 
     // Whether the first line of block is drawn on the last row of the block before it.
     static bool sharesRow(const QTextBlock &block);
@@ -53,11 +57,14 @@ private:
     void relayOutAlone(const QTextBlock &block);
     void relayOutWordBefore(const QTextBlock &changed);
     void relayOutPiecesAfter(const QTextBlock &changed);
-    bool isCurrent(const QTextBlock &block) const;
+    bool wantsWholeLine(const QTextBlock &block) const;
+    bool isCurrent(const QTextBlock &block, bool whole) const;
     bool isOwnLayout(const QTextBlock &block) const;
-    void layOut(const QTextBlock &block);
+    bool isRooted(const QTextBlock &block) const;
+    void unrootPiecesAfter(const QTextBlock &block);
+    void layOut(const QTextBlock &block, bool whole);
     void layOutPiece(const QTextBlock &block);
-    void layOutLines(const QTextBlock &block, qreal start, qreal rowHeight);
+    void layOutLines(const QTextBlock &block, qreal start, qreal rowHeight, bool rooted);
     void keepRunningWordTogether(const QTextBlock &block, QTextLine &line, qreal lineWidth) const;
     bool mayShareRow(const QTextBlock &block) const;
     qreal availableWidth() const;
@@ -67,6 +74,7 @@ private:
     FlowRecord *recordFor(QTextBlock block);
 
     QPointer<QWidget> m_view;
+    std::function<int()> m_caret;
     // Records of blocks whose user-data slot another owner's data holds, under that data.
     std::unordered_map<const QTextBlockUserData *, std::unique_ptr<FlowRecord>> m_recordsBesideData;
     int m_blockCount = -1;

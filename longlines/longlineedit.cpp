@@ -18,6 +18,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QStyleHints>
@@ -34,6 +35,7 @@ LongLineEdit::LongLineEdit(QWidget *parent)
     takeDocument(text);
     connect(
         this, &QPlainTextEdit::selectionChanged, this, &LongLineEdit::endSelectionBeforeDivision);
+    connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, &LongLineEdit::endOnSharedRow);
 }
 
 qsizetype LongLineEdit::textLength() const
@@ -56,6 +58,9 @@ void LongLineEdit::takeDocument(QTextDocument *document)
         document->setDocumentLayout(layout);
     }
     layout->setView(viewport());
+    layout->setCaret([edit = QPointer<LongLineEdit>(this), document] {
+        return edit && edit->document() == document ? edit->textCursor().position() : -1;
+    });
     // As Qt does for the document an edit area makes itself: text is measured for the
     // device it is drawn on.
     layout->setPaintDevice(viewport());
@@ -246,11 +251,13 @@ void LongLineEdit::placeOnSharedRow(const QMouseEvent *event, int before)
 
 void LongLineEdit::mousePressEvent(QMouseEvent *event)
 {
+    const int linesBefore = verticalScrollBar()->value();
     const int before = textCursor().anchor();
     const bool tripleClick = takeTripleClick(event);
     QPlainTextEdit::mousePressEvent(event);
     placeOnSharedRow(event, before);
     startSelectingLines(tripleClick);
+    followCaret(linesBefore);
 }
 
 void LongLineEdit::mouseMoveEvent(QMouseEvent *event)
@@ -264,18 +271,22 @@ void LongLineEdit::mouseMoveEvent(QMouseEvent *event)
 
 void LongLineEdit::mouseReleaseEvent(QMouseEvent *event)
 {
+    const int linesBefore = verticalScrollBar()->value();
     const int before = textCursor().anchor();
     QPlainTextEdit::mouseReleaseEvent(event);
     placeOnSharedRow(event, before);
+    followCaret(linesBefore);
 }
 
 void LongLineEdit::mouseDoubleClickEvent(QMouseEvent *event)
 {
+    const int linesBefore = verticalScrollBar()->value();
     const int before = textCursor().anchor();
     QPlainTextEdit::mouseDoubleClickEvent(event);
     placeOnSharedRow(event, before);
     extendWordOverDivisions();
     noteDoubleClick(event);
+    followCaret(linesBefore);
 }
 
 // A word that a division cuts is selected whole, as Qt selects it in one block.
@@ -428,14 +439,16 @@ bool selectsOneBlock(const QTextCursor &cursor)
 
 void LongLineEdit::keyPressEvent(QKeyEvent *event)
 {
+    const int linesBefore = verticalScrollBar()->value();
     if (event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo)) {
         QPlainTextEdit::keyPressEvent(event);
+        followCaret(linesBefore);
         return;
     }
     stepOverDivision(event);
     asUserEdit([this, event] { editKey(event); });
     endSelectionBeforeDivision();
-    revealSharedRow();
+    followCaret(linesBefore);
 }
 
 // Both ends of a division are one place in the text, but a selection that ends after a
@@ -457,6 +470,40 @@ void LongLineEdit::endSelectionBeforeDivision()
     setTextCursor(cursor);
 }
 
+// Qt scrolls the caret into view block by block; its own edit holds a divided line as one
+// block, and so counts the line's rows from the line's start.
+void LongLineEdit::followCaret(int linesBefore)
+{
+    revealSharedRow();
+    // At the end the view shows the last page, as when a shorter document left no room below.
+    const QScrollBar *lines = verticalScrollBar();
+    if (lines->value() == linesBefore || lines->value() == lines->maximum()
+        || cursorRect().center().y() < viewport()->height() / 2)
+        return;
+    putCaretOnBottomRow(linesBefore);
+}
+
+// Qt's scrolling ends where the last page starts, on the first line that fits above the
+// end. It takes the first line of a piece on the row of the piece before for a line of its
+// own: where that row fits, its own edit starts the last page with that row; where it does
+// not, with the row after, which it scrolls to as a line below the row (as its rows start
+// at the part of a pixel where the line before ends).
+void LongLineEdit::endOnSharedRow(int, int last)
+{
+    const QTextBlock block = document()->findBlockByLineNumber(last);
+    if (last <= 0 || !block.isValid() || block.firstLineNumber() != last
+        || !LineFlowLayout::sharesRow(block))
+        return;
+    qreal below = 0;
+    for (QTextBlock rest = block; rest.isValid(); rest = rest.next())
+        below += blockBoundingRect(rest).height();
+    const qreal room = viewport()->height() - document()->documentMargin() - 1;
+    if (below - block.layout()->lineAt(0).y() <= room)
+        verticalScrollBar()->setMaximum(last - 1);
+    else if (block.layout()->lineCount() > 1)
+        verticalScrollBar()->setMaximum(last + 1);
+}
+
 // Qt scrolls a caret on the first line of a piece to the piece's own top; where that line
 // shares the row above, the row is one line further up.
 void LongLineEdit::revealSharedRow()
@@ -466,6 +513,51 @@ void LongLineEdit::revealSharedRow()
         if (!LineFlowLayout::sharesRow(textCursor().block()))
             return;
         lines->setValue(lines->value() - 1);
+    }
+}
+
+// A caret scrolled into view from below ends on the bottom row, the view starting at the
+// highest row from which the caret's row still fits. Qt counts the document's top margin
+// in the first line of the document, and takes the first line of a piece that shares the
+// row above for a row of its own: in a divided line it would start the view a row low.
+void LongLineEdit::putCaretOnBottomRow(int linesBefore)
+{
+    const QTextCursor cursor = textCursor();
+    const QTextBlock caretBlock = cursor.block();
+    blockBoundingRect(caretBlock);
+    const QTextLine caretLine = caretBlock.layout()->lineForTextPosition(cursor.positionInBlock());
+    if (!caretLine.isValid())
+        return;
+    const qreal bottom = caretLine.naturalTextRect().bottom();
+    const qreal height = viewport()->height();
+    const DivisionIndex &divisions = DivisionIndex::of(*document());
+    QTextBlock top;
+    int topLine = -1;
+    qreal above = 0;
+    bool fits = true;
+    for (QTextBlock block = caretBlock; fits && block.isValid(); block = block.previous()) {
+        if (block != caretBlock)
+            above += blockBoundingRect(block).height();
+        const bool firstLine = block.blockNumber() == divisions.between(0, block.position());
+        const qreal margin = firstLine ? document()->documentMargin() : 0;
+        const QTextLayout *layout = block.layout();
+        const int last = block == caretBlock ? caretLine.lineNumber() : layout->lineCount() - 1;
+        for (int i = last; fits && i >= 0; --i) {
+            if (i == 0 && LineFlowLayout::sharesRow(block))
+                break;
+            fits = bottom + above - layout->lineAt(i).naturalTextRect().top() + margin <= height;
+            if (fits) {
+                top = block;
+                topLine = i;
+            }
+        }
+    }
+    // One scroll from where the view was, as Qt's: the part of a pixel a scroll leaves over
+    // is kept for the next, and decides where the rows are drawn.
+    const int wanted = top.firstLineNumber() + topLine;
+    if (topLine >= 0 && wanted != verticalScrollBar()->value()) {
+        verticalScrollBar()->setValue(linesBefore);
+        verticalScrollBar()->setValue(wanted);
     }
 }
 
@@ -697,12 +789,13 @@ void LongLineEdit::selectWholeLines()
 
 void LongLineEdit::inputMethodEvent(QInputMethodEvent *event)
 {
+    const int linesBefore = verticalScrollBar()->value();
     if (!event->commitString().isEmpty()
-        && growsPastLongestPiece(event->commitString().size() - event->replacementLength())) {
+        && growsPastLongestPiece(event->commitString().size() - event->replacementLength()))
         commitAsOneStep(event, event->commitString());
-        return;
-    }
-    asUserEdit([this, event] { QPlainTextEdit::inputMethodEvent(event); });
+    else
+        asUserEdit([this, event] { QPlainTextEdit::inputMethodEvent(event); });
+    followCaret(linesBefore);
 }
 
 void LongLineEdit::dropEvent(QDropEvent *event)

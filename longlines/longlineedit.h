@@ -67,7 +67,10 @@ private:
     void noteVerticalMove(const QKeyEvent *event);
     void extendAlongSharedRow(const QKeyEvent *event);
     void paintSharedRowBelow(const QRect &area);
+    void endOnSharedRow(int first, int last);
+    void followCaret(int linesBefore);
     void revealSharedRow();
+    void putCaretOnBottomRow(int linesBefore);
     void endSelectionBeforeDivision();
     bool onlyDivisionBetween(int a, int b) const;
     void moveOverDividedWord(const QKeyEvent *event, int before);

@@ -79,9 +79,6 @@ class DifferentialTest(unittest.TestCase):
             with self.subTest(document=document, actions=differential.describe(actions)):
                 self.assertAgrees(document, actions)
 
-    # Known: after a jump to the end of a long line the view stops a row lower than Qt's,
-    # whose scrolling counts a row shared by two pieces as two lines.
-    @unittest.expectedFailure
     def test_rows_after_a_jump_to_the_end(self):
         cases = [
             named(("ctrl+End", key("ctrl+End"))),

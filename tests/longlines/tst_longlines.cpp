@@ -285,6 +285,8 @@ private slots:
     void sharedRowsLookAsOneBlock();
     void inputActsAsInOneBlock_data();
     void inputActsAsInOneBlock();
+    void endOfLineShownAsInOneBlock_data();
+    void endOfLineShownAsInOneBlock();
 
 private:
     QString path(const QString &name) const { return m_folder->filePath(name); }
@@ -1349,6 +1351,7 @@ void tst_LongLines::inputActsAsInOneBlock_data()
             << longLine
             << inTurn({ clicked({ 300, 200 }), pressed(Qt::Key_Down, downs),
                    typed(QStringLiteral("x")) });
+    QTest::newRow("jump to the end") << longLine << toEnd;
     QTest::newRow("jump to the end, click, Return")
         << longLine << inTurn({ toEnd, clicked({ 350, 300 }), pressed(Qt::Key_Return) });
     QTest::newRow("undo that restores a long line")
@@ -1403,14 +1406,50 @@ void tst_LongLines::inputActsAsInOneBlock()
     const QString expected
         = whole.document()->toRawText().replace(QChar::ParagraphSeparator, u'\n');
     const QString shown = m_edit->plainText();
-    // Known: after a jump to the end of a long line the view stops a row lower than Qt's,
-    // whose scrolling counts a row shared by two pieces as two lines.
-    QEXPECT_FAIL("jump to the end, click, Return", "the view after a jump is a row lower", Abort);
-    QEXPECT_FAIL("undo that restores a long line", "the view after a jump is a row lower", Abort);
     QVERIFY2(shown == expected, difference(shown, expected).constData());
     const QTextDocument *document = m_edit->document();
     QCOMPARE(offsetOf(document, m_edit->textCursor().position()), whole.textCursor().position());
     QCOMPARE(offsetOf(document, m_edit->textCursor().anchor()), whole.textCursor().anchor());
+    // The same view: the caret where Qt shows it.
+    QCOMPARE(m_edit->cursorRect(), whole.cursorRect());
+}
+
+void tst_LongLines::endOfLineShownAsInOneBlock_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("the document's first line") << prose(40 * piece, 14);
+    QTest::newRow("after short lines") << shortLines().left(200) + u'\n' + prose(40 * piece, 15);
+}
+
+// A jump to the end of a long line, and the scroll bar's end, show the rows Qt shows for the
+// line held as one block, whatever the height: Qt's scrolling counts a row that two pieces
+// share as two lines, and the document's top margin only in its first block.
+void tst_LongLines::endOfLineShownAsInOneBlock()
+{
+    QFETCH(QString, text);
+    open(text);
+    QPlainTextEdit whole(m_window.get());
+    layOutLike(whole, *m_edit);
+    whole.setPlainText(text);
+    whole.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&whole));
+    const int row = m_edit->fontMetrics().lineSpacing();
+    for (int height = 380; height < 380 + 2 * row; height += 1) {
+        m_edit->resize(721, height);
+        whole.setGeometry(m_edit->geometry());
+        for (QPlainTextEdit *edit : { static_cast<QPlainTextEdit *>(m_edit), &whole }) {
+            edit->moveCursor(QTextCursor::Start);
+            QTest::keySequence(edit, QKeySequence::MoveToEndOfDocument);
+        }
+        QVERIFY2(m_edit->cursorRect() == whole.cursorRect(),
+            qPrintable(QStringLiteral("after the jump, height %1").arg(height)));
+        m_edit->verticalScrollBar()->setValue(0);
+        whole.verticalScrollBar()->setValue(0);
+        for (QPlainTextEdit *edit : { static_cast<QPlainTextEdit *>(m_edit), &whole })
+            edit->verticalScrollBar()->setValue(edit->verticalScrollBar()->maximum());
+        QVERIFY2(m_edit->cursorRect() == whole.cursorRect(),
+            qPrintable(QStringLiteral("at the scroll bar's end, height %1").arg(height)));
+    }
 }
 
 ZAPISKOR_TEST_MAIN(tst_LongLines)
