@@ -52,7 +52,8 @@ bool ClipboardWriter::write(QMimeData *data, const QWindow *window)
     if (compositor)
         awaitAnswer();
     QObject::disconnect(m_listening);
-    return owns();
+    // A compositor that has not answered may still cancel the content.
+    return owns() && (!compositor || m_answers > 0);
 }
 
 void ClipboardWriter::awaitFocus(const QWindow *window) const

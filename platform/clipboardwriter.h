@@ -34,7 +34,8 @@ public:
     ClipboardWriter(const ClipboardWriter &) = delete;
     ClipboardWriter &operator=(const ClipboardWriter &) = delete;
 
-    // Takes data over. True when the clipboard holds it once the desktop has answered.
+    // Takes data over. True when the clipboard holds it once the desktop has answered; where
+    // a compositor decides and has not answered in time, false, as it may still cancel.
     bool write(QMimeData *data, const QWindow *window);
 
 protected:

@@ -167,6 +167,19 @@ class NativeSwayTest(WaylandCase):
             return False
         harness.wait_until(saved, "%s to hold the opened bytes" % written)
 
+    def test_cut_moves_the_text_to_the_clipboard(self):
+        # The compositor answers the cut's clipboard change: only then does the text leave.
+        self.desktop.type_text("abc def")
+        self.wait_for_edit_text("abc def")
+        with self.subTest("Wytnij from the menu"):
+            self.desktop.key("End", "shift+Left", "shift+Left", "shift+Left", "alt+e", "y")
+            self.desktop.wait_for_clipboard("def")
+            self.wait_for_edit_text("abc ")
+        with self.subTest("Ctrl+X"):
+            self.desktop.key("End", "shift+Left", "shift+Left", "ctrl+x")
+            self.desktop.wait_for_clipboard("c ")
+            self.wait_for_edit_text("ab")
+
     def test_paste_takes_text_from_wl_copy(self):
         owner = self.desktop.offer_clipboard("wklejony żółw")
         self.addCleanup(harness.reap, owner)

@@ -49,7 +49,9 @@ struct CompositorClipboard
 {
     QString text;
     int offers = 0;
-    bool refuses = false;
+    // "takes" the content from the focused window, "refuses" everything, or stays
+    // "silent": never says whether it took the content, which it may still cancel.
+    QString answers = QStringLiteral("takes");
 };
 
 // A clipboard that, as KWin's, takes content only from the window that has the keyboard
@@ -69,8 +71,11 @@ protected:
     {
         const std::unique_ptr<QMimeData> content(data);
         ++m_compositor->offers;
-        const bool taken = !m_compositor->refuses && QGuiApplication::focusWindow() == m_window;
+        const bool taken = m_compositor->answers == QStringLiteral("takes")
+            && QGuiApplication::focusWindow() == m_window;
         m_owns = true;
+        if (m_compositor->answers == QStringLiteral("silent"))
+            return;
         QTimer::singleShot(1, &m_context, [this, taken, text = content->text()] {
             m_owns = taken;
             if (taken)
@@ -365,7 +370,7 @@ void tst_Clipboard::copyAndCutWaitForTheCompositor_data()
     // Where the keyboard focus is when the command runs: on the main window ("kept"), on a
     // menu that closed and gives it back a moment later ("back"), elsewhere for good ("away").
     QTest::addColumn<QString>("focus");
-    QTest::addColumn<bool>("refuses");
+    QTest::addColumn<QString>("answers");
     QTest::addColumn<QString>("clipboard");
     QTest::addColumn<QString>("document");
 
@@ -373,46 +378,73 @@ void tst_Clipboard::copyAndCutWaitForTheCompositor_data()
     const QString cut = QStringLiteral("Zażęślą");
     const QString part = QStringLiteral("ółć g");
     QTest::newRow("main menu copy") << "Kopiuj1"
-                                    << "back" << false << part << text;
+                                    << "back"
+                                    << "takes" << part << text;
     QTest::newRow("main menu cut") << "Wytnij1"
-                                   << "back" << false << part << cut;
+                                   << "back"
+                                   << "takes" << part << cut;
     QTest::newRow("context menu copy") << "Kopiuj2"
-                                       << "back" << false << part << text;
+                                       << "back"
+                                       << "takes" << part << text;
     QTest::newRow("context menu cut") << "Wytnij2"
-                                      << "back" << false << part << cut;
+                                      << "back"
+                                      << "takes" << part << cut;
     QTest::newRow("Ctrl+C") << "ctrl+c"
-                            << "kept" << false << part << text;
+                            << "kept"
+                            << "takes" << part << text;
     QTest::newRow("Ctrl+X") << "ctrl+x"
-                            << "kept" << false << part << cut;
+                            << "kept"
+                            << "takes" << part << cut;
     QTest::newRow("Shift+Delete") << "shift+delete"
-                                  << "kept" << false << part << cut;
+                                  << "kept"
+                                  << "takes" << part << cut;
     // Where the clipboard stays out of reach, a cut keeps the text.
     QTest::newRow("menu copy, focus never back") << "Kopiuj1"
-                                                 << "away" << false << "" << text;
+                                                 << "away"
+                                                 << "takes"
+                                                 << "" << text;
     QTest::newRow("menu cut, focus never back") << "Wytnij1"
-                                                << "away" << false << "" << text;
+                                                << "away"
+                                                << "takes"
+                                                << "" << text;
     QTest::newRow("Ctrl+X refused") << "ctrl+x"
-                                    << "kept" << true << "" << text;
+                                    << "kept"
+                                    << "refuses"
+                                    << "" << text;
     QTest::newRow("context menu cut refused") << "Wytnij2"
-                                              << "back" << true << "" << text;
+                                              << "back"
+                                              << "refuses"
+                                              << "" << text;
+    // A desktop that never says it took the content may still cancel it: the cut keeps
+    // the text rather than risk it.
+    QTest::newRow("Ctrl+X unanswered") << "ctrl+x"
+                                       << "kept"
+                                       << "silent"
+                                       << "" << text;
+    QTest::newRow("menu cut unanswered") << "Wytnij1"
+                                         << "back"
+                                         << "silent"
+                                         << "" << text;
 }
 
 void tst_Clipboard::copyAndCutWaitForTheCompositor()
 {
     QFETCH(QString, command);
     QFETCH(QString, focus);
-    QFETCH(bool, refuses);
+    QFETCH(QString, answers);
     QFETCH(QString, clipboard);
     QFETCH(QString, document);
 
     QWindow *window = Form1->windowHandle();
     auto compositor = std::make_shared<CompositorClipboard>();
-    compositor->refuses = refuses;
-    // The focus that never comes back is waited for briefly; every other wait has its
-    // default deadline, long enough for a loaded machine.
+    compositor->answers = answers;
+    // The focus that never comes back and the answer that never comes are waited for
+    // briefly; every other wait has its default deadline, long enough for a loaded machine.
     ClipboardWriter::Waits waits = ClipboardWriter::defaultWaits;
     if (focus == QStringLiteral("away"))
         waits.focus = std::chrono::milliseconds(200);
+    if (answers == QStringLiteral("silent"))
+        waits.answer = std::chrono::milliseconds(200);
     edit()->setClipboardWriter(std::make_unique<FocusCheckingClipboard>(compositor, window, waits));
     setDocument(QStringLiteral("Zażółć gęślą"), 3, 8);
     Form1->activateWindow();
