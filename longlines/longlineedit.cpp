@@ -194,6 +194,17 @@ int LongLineEdit::positionAt(const QPointF &point) const
 {
     int position = cursorForPosition(point.toPoint()).position();
     QTextBlock block = document()->findBlock(position);
+    // Qt's hit test here takes whole pixels; its cursor aims at the part of a pixel too.
+    const QPointF inBlock
+        = point - blockBoundingGeometry(block).translated(contentOffset()).topLeft();
+    const QTextLayout *layout = block.layout();
+    for (int i = 0; i < layout->lineCount(); ++i) {
+        const QTextLine line = layout->lineAt(i);
+        if (inBlock.y() >= line.y() && inBlock.y() < line.y() + line.height()) {
+            position = block.position() + line.xToCursor(inBlock.x());
+            break;
+        }
+    }
     for (QTextBlock next = block.next(); next.isValid(); next = next.next()) {
         if (position != block.position() + block.length() - 1 || !laidOutSharingRow(next))
             break;

@@ -74,6 +74,8 @@ class DifferentialTest(unittest.TestCase):
                                  ("type x", type_text("x")))),
             ("prose-210k", named(("click", click(120, 120)), ("Down x9", keys("Down", 9)),
                                  ("type x", type_text("x")))),
+            # On past the shared rows, the run aims at the part of a pixel where it began.
+            ("prose-5000", named(("click", click(685, 415)), ("shift+Up x10", keys("shift+Up", 10)))),
         ]
         for document, actions in cases:
             with self.subTest(document=document, actions=differential.describe(actions)):

@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
+#include <QFontDatabase>
 #include <QInputMethodEvent>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -222,6 +223,17 @@ Input clicked(QPoint point, bool twice = false)
             QTest::mouseDClick(area->viewport(), Qt::LeftButton, {}, point);
         else
             QTest::mouseClick(area->viewport(), Qt::LeftButton, {}, point);
+    };
+}
+
+// The program's own font (11 pixels): which character a key or click lands on depends on
+// the widths of its glyphs, to the part of a pixel.
+Input inProgramFont()
+{
+    return [](QPlainTextEdit *area) {
+        QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+        font.setPixelSize(11);
+        area->setFont(font);
     };
 }
 
@@ -1351,6 +1363,19 @@ void tst_LongLines::inputActsAsInOneBlock_data()
             << longLine
             << inTurn({ clicked({ 300, 200 }), pressed(Qt::Key_Down, downs),
                    typed(QStringLiteral("x")) });
+    // Runs of Up and Down over shared rows and on: Qt aims at the part of a pixel where the
+    // run began, which may lie between two characters' middles within a pixel.
+    const struct
+    {
+        QPoint click;
+        Qt::Key key;
+    } runs[] = { { { 684, 228 }, Qt::Key_Down }, { { 300, 306 }, Qt::Key_Up },
+        { { 650, 319 }, Qt::Key_Down }, { { 500, 345 }, Qt::Key_Up },
+        { { 500, 423 }, Qt::Key_Up } };
+    for (const auto &run : runs)
+        QTest::addRow("program's font, click at %d,%d, %s x10", run.click.x(), run.click.y(),
+            run.key == Qt::Key_Up ? "Up" : "Down")
+            << between << inTurn({ inProgramFont(), clicked(run.click), pressed(run.key, 10) });
     QTest::newRow("jump to the end") << longLine << toEnd;
     QTest::newRow("jump to the end, click, Return")
         << longLine << inTurn({ toEnd, clicked({ 350, 300 }), pressed(Qt::Key_Return) });
