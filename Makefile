@@ -36,9 +36,10 @@ test-desktops: configure
 	cd $(BUILD_DIR) && ctest --output-on-failure --label-regex '^desktop$$'
 
 # Hundreds of seeded random sequences of real keys and clicks on the program and on Qt's own
-# edit holding each line as one block; prints how many agree per document.
+# edit holding each line as one block; prints how many agree per document. Three private
+# desktops run side by side (the sequences mostly wait for the programs): ~30 minutes.
 test-differential: configure
-	timeout 10800 cmake --build --preset default --target zapiskor_differential
+	timeout 3600 cmake --build --preset default --target zapiskor_differential
 
 # The tests built with AddressSanitizer and UndefinedBehaviorSanitizer; the first report fails
 # the test that made it.

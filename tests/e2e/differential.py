@@ -12,7 +12,7 @@ through its save dialog, the reference's written on F2).
 
 As a script it runs the long comparison: seeded random sequences on every document,
 printing how many sequences agree per document:
-    differential.py PROGRAM REFERENCE [--sequences N] [--seed S] [--keep FOLDER]
+    differential.py PROGRAM REFERENCE [--sequences N] [--length L] [--seed S] [--jobs J]
 """
 
 import argparse
@@ -21,6 +21,7 @@ import os
 import random
 import subprocess
 import sys
+import threading
 import time
 
 import harness
@@ -392,23 +393,16 @@ def describe(actions):
     return "; ".join(name for name, _steps in actions)
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("program")
-    parser.add_argument("reference")
-    parser.add_argument("--sequences", type=int, default=200)
-    parser.add_argument("--length", type=int, default=40, help="actions per sequence")
-    parser.add_argument("--seed", type=int, default=2026)
-    parser.add_argument("--documents", default=",".join(DOCUMENTS))
-    args = parser.parse_args()
-    names = args.documents.split(",")
+def run_sequences(args, names, numbers):
+    """Runs the sequences of the given numbers on one desktop of their own; prints a line a
+    sequence and returns (agreed, tried) per document."""
     agreed = {name: 0 for name in names}
     tried = {name: 0 for name in names}
     with harness.Desktop(accessibility=True) as desktop:
         session = Session(os.path.abspath(args.program), os.path.abspath(args.reference),
                           desktop, desktop.dir)
-        texts = {name: DOCUMENTS[name]() for name in names}
-        for number in range(args.sequences):
+        texts = {name: DOCUMENTS[name]() for name in set(names)}
+        for number in numbers:
             name = names[number % len(names)]
             seed = args.seed * 100000 + number
             generator = Generator(seed, (721, 465))
@@ -422,6 +416,107 @@ def main():
                                       else "; ".join(differences)), flush=True)
             if differences:
                 print("    " + describe(actions), flush=True)
+    return agreed, tried
+
+
+def run_in_parallel(args):
+    """Each of args.jobs desktops runs every jobs-th sequence in a process of its own (one
+    accessibility bus a process); returns (agreed, tried) summed, None if a worker failed."""
+    argv = [sys.executable, os.path.abspath(__file__), args.program, args.reference,
+            "--sequences", str(args.sequences), "--length", str(args.length),
+            "--seed", str(args.seed), "--documents", args.documents,
+            "--jobs", str(args.jobs)]
+    workers = [subprocess.Popen(argv + ["--worker", str(k)], stdout=subprocess.PIPE, text=True)
+               for k in range(args.jobs)]
+    totals = [None] * args.jobs
+
+    def follow(k):
+        for line in workers[k].stdout:
+            if line.startswith(TOTALS):
+                totals[k] = json.loads(line[len(TOTALS):])
+            else:
+                print(line, end="", flush=True)
+    threads = [threading.Thread(target=follow, args=(k,)) for k in range(args.jobs)]
+    for thread in threads:
+        thread.start()
+    for thread in threads:
+        thread.join()
+    failed = [k for k, worker in enumerate(workers) if worker.wait() not in (0, 1)]
+    if failed or None in totals:
+        print("worker(s) %s ended without their totals" % failed, flush=True)
+        return None
+    agreed = {name: sum(t[0][name] for t in totals) for name in totals[0][0]}
+    tried = {name: sum(t[1][name] for t in totals) for name in totals[0][1]}
+    return agreed, tried
+
+
+def reduce_sequence(args, names, number):
+    """Shortens the sequence of the given number to a few actions that still disagree: the
+    shortest disagreeing prefix, then each action left out where the rest still disagree."""
+    name = names[number % len(names)]
+    actions = Generator(args.seed * 100000 + number, (721, 465)).sequence(args.length)
+    with harness.Desktop(accessibility=True) as desktop:
+        session = Session(os.path.abspath(args.program), os.path.abspath(args.reference),
+                          desktop, desktop.dir)
+        text = DOCUMENTS[name]()
+
+        def disagrees(trial):
+            program, reference = session.run(name, text, trial)
+            differences = program.differences(reference)
+            print("  %d actions: %s" % (len(trial), "; ".join(differences) or "agree"),
+                  flush=True)
+            return bool(differences)
+        if not disagrees(actions):
+            print("%s, sequence %d: agrees" % (name, number))
+            return 0
+        low, high = 0, len(actions)
+        while high - low > 1:
+            middle = (low + high) // 2
+            if disagrees(actions[:middle]):
+                high = middle
+            else:
+                low = middle
+        actions = actions[:high]
+        for index in range(len(actions) - 2, -1, -1):
+            trial = actions[:index] + actions[index + 1:]
+            if disagrees(trial):
+                actions = trial
+        print("%s, sequence %d, reduced: %s" % (name, number, describe(actions)))
+    return 1
+
+
+TOTALS = "totals: "
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("program")
+    parser.add_argument("reference")
+    parser.add_argument("--sequences", type=int, default=200)
+    parser.add_argument("--length", type=int, default=40, help="actions per sequence")
+    parser.add_argument("--seed", type=int, default=2026)
+    parser.add_argument("--documents", default=",".join(DOCUMENTS))
+    parser.add_argument("--jobs", type=int, default=1,
+                        help="desktops running sequences side by side")
+    parser.add_argument("--worker", type=int, help=argparse.SUPPRESS)
+    parser.add_argument("--reduce", type=int, metavar="NUMBER",
+                        help="shorten the sequence of this number (seed %% 100000) that disagrees")
+    args = parser.parse_args()
+    names = args.documents.split(",")
+    if args.reduce is not None:
+        return reduce_sequence(args, names, args.reduce)
+    if args.worker is not None:
+        agreed, tried = run_sequences(args, names,
+                                      range(args.worker, args.sequences, args.jobs))
+        print(TOTALS + json.dumps([agreed, tried]), flush=True)
+        return 0 if agreed == tried else 1
+    if args.jobs > 1:
+        result = run_in_parallel(args)
+        if result is None:
+            return 2
+        agreed, tried = result
+    else:
+        agreed, tried = run_sequences(args, names, range(args.sequences))
     print("\nsequences agreeing per document:")
     for name in names:
         print("  %-16s %d of %d" % (name, agreed[name], tried[name]))
