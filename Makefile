@@ -37,9 +37,10 @@ test-desktops: configure
 
 # Hundreds of seeded random sequences of real keys and clicks on the program and on Qt's own
 # edit holding each line as one block; prints how many agree per document. Three private
-# desktops run side by side (the sequences mostly wait for the programs): ~30 minutes.
+# desktops run side by side (the sequences mostly wait for the programs): ~30 minutes; stopped
+# after 35, to keep CI within its time.
 test-differential: configure
-	timeout 3600 cmake --build --preset default --target zapiskor_differential
+	timeout 2100 cmake --build --preset default --target zapiskor_differential
 
 # The tests built with AddressSanitizer and UndefinedBehaviorSanitizer; the first report fails
 # the test that made it.
