@@ -453,12 +453,11 @@ void LongLineEdit::keyPressEvent(QKeyEvent *event)
     const int linesBefore = verticalScrollBar()->value();
     if (event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo)) {
         QPlainTextEdit::keyPressEvent(event);
-        followCaret(linesBefore);
-        return;
+    } else {
+        stepOverDivision(event);
+        asUserEdit([this, event] { editKey(event); });
+        endSelectionBeforeDivision();
     }
-    stepOverDivision(event);
-    asUserEdit([this, event] { editKey(event); });
-    endSelectionBeforeDivision();
     followCaret(linesBefore);
 }
 
@@ -486,10 +485,14 @@ void LongLineEdit::endSelectionBeforeDivision()
 void LongLineEdit::followCaret(int linesBefore)
 {
     revealSharedRow();
+    // Qt may have judged the caret in sight from pieces not yet laid out as they now flow.
+    const QRect caret = cursorRect();
+    const bool below = caret.bottom() >= viewport()->height();
     // At the end the view shows the last page, as when a shorter document left no room below.
     const QScrollBar *lines = verticalScrollBar();
-    if (lines->value() == linesBefore || lines->value() == lines->maximum()
-        || cursorRect().center().y() < viewport()->height() / 2)
+    if (!below
+        && (lines->value() == linesBefore || lines->value() == lines->maximum()
+            || caret.center().y() < viewport()->height() / 2))
         return;
     putCaretOnBottomRow(linesBefore);
 }

@@ -110,6 +110,11 @@ class DifferentialTest(unittest.TestCase):
             with self.subTest(document=document):
                 self.assertAgrees(document, actions)
 
+    def test_undo_of_delete_to_line_end_shows_the_caret(self):
+        self.assertAgrees("prose-5000", named(
+            ("double click", click(298, 225, count=2)), ("ctrl+k", key("ctrl+k")),
+            ("ctrl+z", key("ctrl+z"))))
+
     def test_undo_after_a_paste_and_a_letter(self):
         self.assertAgrees("short-lines", named(
             ("click", click(200, 30)), ("ctrl+v", key("ctrl+v")), ("type p", type_text("p")),

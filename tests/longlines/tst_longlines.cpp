@@ -1376,6 +1376,13 @@ void tst_LongLines::inputActsAsInOneBlock_data()
         QTest::addRow("program's font, click at %d,%d, %s x10", run.click.x(), run.click.y(),
             run.key == Qt::Key_Up ? "Up" : "Down")
             << between << inTurn({ inProgramFont(), clicked(run.click), pressed(run.key, 10) });
+    // Undone, Ctrl+K brings the rest of the line back, the caret after it and below the
+    // view: Qt scrolls it into view, however the pieces were laid out when it judged.
+    for (const QPoint word : { QPoint(300, 98), QPoint(100, 150), QPoint(500, 124) })
+        QTest::addRow("program's font, double click at %d,%d, Ctrl+K, undo", word.x(), word.y())
+            << between
+            << inTurn({ inProgramFont(), clicked(word, true),
+                   pressed(QKeySequence::DeleteEndOfLine), pressed(QKeySequence::Undo) });
     QTest::newRow("jump to the end") << longLine << toEnd;
     QTest::newRow("jump to the end, click, Return")
         << longLine << inTurn({ toEnd, clicked({ 350, 300 }), pressed(Qt::Key_Return) });
