@@ -377,54 +377,27 @@ void tst_Clipboard::copyAndCutWaitForTheCompositor_data()
     const QString text = QStringLiteral("Zażółć gęślą");
     const QString cut = QStringLiteral("Zażęślą");
     const QString part = QStringLiteral("ółć g");
-    QTest::newRow("main menu copy") << "Kopiuj1"
-                                    << "back"
-                                    << "takes" << part << text;
-    QTest::newRow("main menu cut") << "Wytnij1"
-                                   << "back"
-                                   << "takes" << part << cut;
-    QTest::newRow("context menu copy") << "Kopiuj2"
-                                       << "back"
-                                       << "takes" << part << text;
-    QTest::newRow("context menu cut") << "Wytnij2"
-                                      << "back"
-                                      << "takes" << part << cut;
-    QTest::newRow("Ctrl+C") << "ctrl+c"
-                            << "kept"
-                            << "takes" << part << text;
-    QTest::newRow("Ctrl+X") << "ctrl+x"
-                            << "kept"
-                            << "takes" << part << cut;
-    QTest::newRow("Shift+Delete") << "shift+delete"
-                                  << "kept"
-                                  << "takes" << part << cut;
+    const auto row = [](const char *name, const char *command, const char *focus,
+                         const char *answers, const QString &clipboard, const QString &document) {
+        QTest::newRow(name) << QString::fromUtf8(command) << QString::fromUtf8(focus)
+                            << QString::fromUtf8(answers) << clipboard << document;
+    };
+    row("main menu copy", "Kopiuj1", "back", "takes", part, text);
+    row("main menu cut", "Wytnij1", "back", "takes", part, cut);
+    row("context menu copy", "Kopiuj2", "back", "takes", part, text);
+    row("context menu cut", "Wytnij2", "back", "takes", part, cut);
+    row("Ctrl+C", "ctrl+c", "kept", "takes", part, text);
+    row("Ctrl+X", "ctrl+x", "kept", "takes", part, cut);
+    row("Shift+Delete", "shift+delete", "kept", "takes", part, cut);
     // Where the clipboard stays out of reach, a cut keeps the text.
-    QTest::newRow("menu copy, focus never back") << "Kopiuj1"
-                                                 << "away"
-                                                 << "takes"
-                                                 << "" << text;
-    QTest::newRow("menu cut, focus never back") << "Wytnij1"
-                                                << "away"
-                                                << "takes"
-                                                << "" << text;
-    QTest::newRow("Ctrl+X refused") << "ctrl+x"
-                                    << "kept"
-                                    << "refuses"
-                                    << "" << text;
-    QTest::newRow("context menu cut refused") << "Wytnij2"
-                                              << "back"
-                                              << "refuses"
-                                              << "" << text;
+    row("menu copy, focus never back", "Kopiuj1", "away", "takes", "", text);
+    row("menu cut, focus never back", "Wytnij1", "away", "takes", "", text);
+    row("Ctrl+X refused", "ctrl+x", "kept", "refuses", "", text);
+    row("context menu cut refused", "Wytnij2", "back", "refuses", "", text);
     // A desktop that never says it took the content may still cancel it: the cut keeps
     // the text rather than risk it.
-    QTest::newRow("Ctrl+X unanswered") << "ctrl+x"
-                                       << "kept"
-                                       << "silent"
-                                       << "" << text;
-    QTest::newRow("menu cut unanswered") << "Wytnij1"
-                                         << "back"
-                                         << "silent"
-                                         << "" << text;
+    row("Ctrl+X unanswered", "ctrl+x", "kept", "silent", "", text);
+    row("menu cut unanswered", "Wytnij1", "back", "silent", "", text);
 }
 
 void tst_Clipboard::copyAndCutWaitForTheCompositor()
