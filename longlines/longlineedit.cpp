@@ -268,7 +268,7 @@ void LongLineEdit::mousePressEvent(QMouseEvent *event)
     QPlainTextEdit::mousePressEvent(event);
     placeOnSharedRow(event, before);
     startSelectingLines(tripleClick);
-    followCaret(linesBefore);
+    followCaret(linesBefore, false);
 }
 
 void LongLineEdit::mouseMoveEvent(QMouseEvent *event)
@@ -286,7 +286,7 @@ void LongLineEdit::mouseReleaseEvent(QMouseEvent *event)
     const int before = textCursor().anchor();
     QPlainTextEdit::mouseReleaseEvent(event);
     placeOnSharedRow(event, before);
-    followCaret(linesBefore);
+    followCaret(linesBefore, false);
 }
 
 void LongLineEdit::mouseDoubleClickEvent(QMouseEvent *event)
@@ -297,7 +297,7 @@ void LongLineEdit::mouseDoubleClickEvent(QMouseEvent *event)
     placeOnSharedRow(event, before);
     extendWordOverDivisions();
     noteDoubleClick(event);
-    followCaret(linesBefore);
+    followCaret(linesBefore, false);
 }
 
 // A word that a division cuts is selected whole, as Qt selects it in one block.
@@ -451,6 +451,8 @@ bool selectsOneBlock(const QTextCursor &cursor)
 void LongLineEdit::keyPressEvent(QKeyEvent *event)
 {
     const int linesBefore = verticalScrollBar()->value();
+    const int caretBefore = textCursor().position();
+    const int revisionBefore = document()->revision();
     if (event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo)) {
         QPlainTextEdit::keyPressEvent(event);
     } else {
@@ -458,7 +460,11 @@ void LongLineEdit::keyPressEvent(QKeyEvent *event)
         asUserEdit([this, event] { editKey(event); });
         endSelectionBeforeDivision();
     }
-    followCaret(linesBefore);
+    // Qt shows the caret after a key that moved it or edited, but not after Select All.
+    const bool shown
+        = (textCursor().position() != caretBefore || document()->revision() != revisionBefore)
+        && !event->matches(QKeySequence::SelectAll);
+    followCaret(linesBefore, shown);
 }
 
 // Both ends of a division are one place in the text, but a selection that ends after a
@@ -482,12 +488,13 @@ void LongLineEdit::endSelectionBeforeDivision()
 
 // Qt scrolls the caret into view block by block; its own edit holds a divided line as one
 // block, and so counts the line's rows from the line's start.
-void LongLineEdit::followCaret(int linesBefore)
+void LongLineEdit::followCaret(int linesBefore, bool shown)
 {
     revealSharedRow();
-    // Qt may have judged the caret in sight from pieces not yet laid out as they now flow.
+    // Where Qt showed the caret, it may have judged it in sight from pieces not yet laid out
+    // as they now flow. A click leaves a caret on the row cut off at the bottom.
     const QRect caret = cursorRect();
-    const bool below = caret.bottom() >= viewport()->height();
+    const bool below = shown && caret.bottom() >= viewport()->height();
     // At the end the view shows the last page, as when a shorter document left no room below.
     const QScrollBar *lines = verticalScrollBar();
     if (!below
@@ -809,7 +816,7 @@ void LongLineEdit::inputMethodEvent(QInputMethodEvent *event)
         commitAsOneStep(event, event->commitString());
     else
         asUserEdit([this, event] { QPlainTextEdit::inputMethodEvent(event); });
-    followCaret(linesBefore);
+    followCaret(linesBefore, true);
 }
 
 void LongLineEdit::dropEvent(QDropEvent *event)

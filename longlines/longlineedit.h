@@ -68,7 +68,7 @@ private:
     void extendAlongSharedRow(const QKeyEvent *event);
     void paintSharedRowBelow(const QRect &area);
     void endOnSharedRow(int first, int last);
-    void followCaret(int linesBefore);
+    void followCaret(int linesBefore, bool shown);
     void revealSharedRow();
     void putCaretOnBottomRow(int linesBefore);
     void endSelectionBeforeDivision();

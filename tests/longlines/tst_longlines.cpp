@@ -1383,6 +1383,9 @@ void tst_LongLines::inputActsAsInOneBlock_data()
             << between
             << inTurn({ inProgramFont(), clicked(word, true),
                    pressed(QKeySequence::DeleteEndOfLine), pressed(QKeySequence::Undo) });
+    // Select All leaves the view where it was, the caret at the end below it.
+    QTest::newRow("select all in a long document")
+        << between + u'\n' + between << pressed(QKeySequence::SelectAll);
     QTest::newRow("jump to the end") << longLine << toEnd;
     QTest::newRow("jump to the end, click, Return")
         << longLine << inTurn({ toEnd, clicked({ 350, 300 }), pressed(Qt::Key_Return) });
