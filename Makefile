@@ -37,8 +37,8 @@ test-desktops: configure
 
 # Hundreds of seeded random sequences of real keys and clicks on the program and on Qt's own
 # edit holding each line as one block; prints how many agree per document. Three private
-# desktops run side by side (the sequences mostly wait for the programs): ~30 minutes; stopped
-# after 35, to keep CI within its time.
+# desktops run side by side (the sequences mostly wait for the programs): ~25 minutes; no
+# sequence starts after 22 (CI keeps within its time), and none runs past 35.
 test-differential: configure
 	timeout 2100 cmake --build --preset default --target zapiskor_differential
 

@@ -403,6 +403,9 @@ def run_sequences(args, names, numbers):
                           desktop, desktop.dir)
         texts = {name: DOCUMENTS[name]() for name in set(names)}
         for number in numbers:
+            if args.until is not None and time.time() > args.until:
+                print("time is up: sequence %d and those after it not run" % number, flush=True)
+                break
             name = names[number % len(names)]
             seed = args.seed * 100000 + number
             generator = Generator(seed, (721, 465))
@@ -426,6 +429,8 @@ def run_in_parallel(args):
             "--sequences", str(args.sequences), "--length", str(args.length),
             "--seed", str(args.seed), "--documents", args.documents,
             "--jobs", str(args.jobs)]
+    if args.until is not None:
+        argv += ["--until", repr(args.until)]
     workers = [subprocess.Popen(argv + ["--worker", str(k)], stdout=subprocess.PIPE, text=True)
                for k in range(args.jobs)]
     totals = [None] * args.jobs
@@ -498,11 +503,16 @@ def main():
     parser.add_argument("--documents", default=",".join(DOCUMENTS))
     parser.add_argument("--jobs", type=int, default=1,
                         help="desktops running sequences side by side")
+    parser.add_argument("--minutes", type=float,
+                        help="start no sequence after this many minutes; the rest count as not run")
+    parser.add_argument("--until", type=float, help=argparse.SUPPRESS)
     parser.add_argument("--worker", type=int, help=argparse.SUPPRESS)
     parser.add_argument("--reduce", type=int, metavar="NUMBER",
                         help="shorten the sequence of this number (seed %% 100000) that disagrees")
     args = parser.parse_args()
     names = args.documents.split(",")
+    if args.minutes is not None and args.until is None:
+        args.until = time.time() + args.minutes * 60
     if args.reduce is not None:
         return reduce_sequence(args, names, args.reduce)
     if args.worker is not None:
@@ -520,7 +530,10 @@ def main():
     print("\nsequences agreeing per document:")
     for name in names:
         print("  %-16s %d of %d" % (name, agreed[name], tried[name]))
-    return 0 if agreed == tried else 1
+    ran = sum(tried.values())
+    if ran < args.sequences:
+        print("%d of %d sequences run before the time was up" % (ran, args.sequences))
+    return 0 if agreed == tried and ran == args.sequences else 1
 
 
 if __name__ == "__main__":
