@@ -393,6 +393,12 @@ def describe(actions):
     return "; ".join(name for name, _steps in actions)
 
 
+def numbered_sequence(args, names, number):
+    """(document name, seed, actions) of the sequence of this number in a run."""
+    seed = args.seed * 100000 + number
+    return names[number % len(names)], seed, Generator(seed, (721, 465)).sequence(args.length)
+
+
 def run_sequences(args, names, numbers):
     """Runs the sequences of the given numbers on one desktop of their own; prints a line a
     sequence and returns (agreed, tried) per document."""
@@ -406,10 +412,7 @@ def run_sequences(args, names, numbers):
             if args.until is not None and time.time() > args.until:
                 print("time is up: sequence %d and those after it not run" % number, flush=True)
                 break
-            name = names[number % len(names)]
-            seed = args.seed * 100000 + number
-            generator = Generator(seed, (721, 465))
-            actions = generator.sequence(args.length)
+            name, seed, actions = numbered_sequence(args, names, number)
             program, reference = session.run(name, texts[name], actions)
             differences = program.differences(reference)
             tried[name] += 1
@@ -458,8 +461,7 @@ def run_in_parallel(args):
 def reduce_sequence(args, names, number):
     """Shortens the sequence of the given number to a few actions that still disagree: the
     shortest disagreeing prefix, then each action left out where the rest still disagree."""
-    name = names[number % len(names)]
-    actions = Generator(args.seed * 100000 + number, (721, 465)).sequence(args.length)
+    name, _seed, actions = numbered_sequence(args, names, number)
     with harness.Desktop(accessibility=True) as desktop:
         session = Session(os.path.abspath(args.program), os.path.abspath(args.reference),
                           desktop, desktop.dir)
