@@ -272,8 +272,9 @@ void LineFlowLayout::layOutPiece(const QTextBlock &block)
     bool rooted = true;
     if (DivisionMark::isDivisionBefore(block)) {
         const QTextBlock previous = block.previous();
-        rooted = isOwnLayout(previous) && isRooted(previous);
-        if (!isOwnLayout(previous)) {
+        const bool laidOut = isOwnLayout(previous);
+        rooted = laidOut && isRooted(previous);
+        if (!laidOut) {
             start = unknownStart;
         } else if (mayShareRow(block)) {
             start = endOf(previous, document()->documentMargin());
