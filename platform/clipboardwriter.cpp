@@ -12,6 +12,7 @@
 #include <QWindow>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -44,22 +45,38 @@ ClipboardWriter::~ClipboardWriter()
 
 bool ClipboardWriter::write(QMimeData *data, const QWindow *window)
 {
-    const bool compositor = compositorDecides();
-    if (compositor)
-        awaitFocus(window);
-    m_answers = 0;
-    set(data);
-    if (compositor)
-        awaitAnswer();
-    QObject::disconnect(m_listening);
-    // A compositor that has not answered may still cancel the content.
-    return owns() && (!compositor || m_answers > 0);
+    if (!compositorDecides()) {
+        set(data);
+        QObject::disconnect(m_listening);
+        return owns();
+    }
+    if (awaitFocus(window))
+        return offer(data);
+    // The focus is late (a loaded machine): this first offer may be refused, so a copy of the
+    // content is kept to offer once more when the focus is back.
+    auto again = std::make_unique<QMimeData>();
+    for (const QString &format : data->formats())
+        again->setData(format, data->data(format));
+    if (offer(data))
+        return true;
+    return awaitFocus(window) && offer(again.release());
 }
 
-void ClipboardWriter::awaitFocus(const QWindow *window) const
+bool ClipboardWriter::offer(QMimeData *data)
 {
-    runEventsUntil(
-        [window] { return !window || QGuiApplication::focusWindow() == window; }, m_waits.focus);
+    m_answers = 0;
+    set(data);
+    awaitAnswer();
+    QObject::disconnect(m_listening);
+    // A compositor that has not answered may still cancel the content.
+    return owns() && m_answers > 0;
+}
+
+bool ClipboardWriter::awaitFocus(const QWindow *window) const
+{
+    const auto focused = [window] { return !window || QGuiApplication::focusWindow() == window; };
+    runEventsUntil(focused, m_waits.focus);
+    return focused();
 }
 
 void ClipboardWriter::awaitAnswer()

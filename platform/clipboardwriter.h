@@ -14,9 +14,10 @@ class QWindow;
 // it. KWin refuses the clipboard to a program that has no keyboard focus at that moment,
 // and Qt closes a menu, taking the focus from the window, before the chosen item's action
 // runs; the focus comes back some milliseconds later. So the content is set once the window
-// is Qt's focus window again (or a deadline has passed), and where the desktop answers later
-// (Wayland: the new selection is offered back, or the source is cancelled) the answer is
-// awaited. Input events wait meanwhile, so that nothing edits the text under a cut.
+// is Qt's focus window again (or a deadline has passed, and then once more when the focus is
+// back), and where the desktop answers later (Wayland: the new selection is offered back, or
+// the source is cancelled) the answer is awaited. Input events wait meanwhile, so that
+// nothing edits the text under a cut.
 class ClipboardWriter
 {
 public:
@@ -49,7 +50,8 @@ protected:
     void noteAnswer() { ++m_answers; }
 
 private:
-    void awaitFocus(const QWindow *window) const;
+    bool offer(QMimeData *data);
+    bool awaitFocus(const QWindow *window) const;
     void awaitAnswer();
 
     Waits m_waits;

@@ -368,20 +368,23 @@ void tst_Clipboard::copyAndCutWaitForTheCompositor_data()
 {
     QTest::addColumn<QString>("command");
     // Where the keyboard focus is when the command runs: on the main window ("kept"), on a
-    // menu that closed and gives it back a moment later ("back"), elsewhere for good ("away").
+    // menu that closed and gives it back a moment later ("back") or only after the program
+    // stopped waiting for it ("late"), elsewhere for good ("away").
     QTest::addColumn<QString>("focus");
     QTest::addColumn<QString>("answers");
     QTest::addColumn<QString>("clipboard");
     QTest::addColumn<QString>("document");
+    QTest::addColumn<int>("offers");
 
     const QString text = QStringLiteral("Zażółć gęślą");
     const QString cut = QStringLiteral("Zażęślą");
     const QString part = QStringLiteral("ółć g");
-    const auto row = [](const char *name, const char *command, const char *focus,
-                         const char *answers, const QString &clipboard, const QString &document) {
-        QTest::newRow(name) << QString::fromUtf8(command) << QString::fromUtf8(focus)
-                            << QString::fromUtf8(answers) << clipboard << document;
-    };
+    const auto row
+        = [](const char *name, const char *command, const char *focus, const char *answers,
+              const QString &clipboard, const QString &document, int offers = 1) {
+              QTest::newRow(name) << QString::fromUtf8(command) << QString::fromUtf8(focus)
+                                  << QString::fromUtf8(answers) << clipboard << document << offers;
+          };
     row("main menu copy", "Kopiuj1", "back", "takes", part, text);
     row("main menu cut", "Wytnij1", "back", "takes", part, cut);
     row("context menu copy", "Kopiuj2", "back", "takes", part, text);
@@ -389,6 +392,10 @@ void tst_Clipboard::copyAndCutWaitForTheCompositor_data()
     row("Ctrl+C", "ctrl+c", "kept", "takes", part, text);
     row("Ctrl+X", "ctrl+x", "kept", "takes", part, cut);
     row("Shift+Delete", "shift+delete", "kept", "takes", part, cut);
+    // The focus back only after the wait for it: refused at first, the content is offered
+    // again once the focus is back.
+    row("menu copy, focus back late", "Kopiuj1", "late", "takes", part, text, 2);
+    row("menu cut, focus back late", "Wytnij1", "late", "takes", part, cut, 2);
     // Where the clipboard stays out of reach, a cut keeps the text.
     row("menu copy, focus never back", "Kopiuj1", "away", "takes", "", text);
     row("menu cut, focus never back", "Wytnij1", "away", "takes", "", text);
@@ -407,6 +414,7 @@ void tst_Clipboard::copyAndCutWaitForTheCompositor()
     QFETCH(QString, answers);
     QFETCH(QString, clipboard);
     QFETCH(QString, document);
+    QFETCH(int, offers);
 
     QWindow *window = Form1->windowHandle();
     auto compositor = std::make_shared<CompositorClipboard>();
@@ -416,6 +424,8 @@ void tst_Clipboard::copyAndCutWaitForTheCompositor()
     ClipboardWriter::Waits waits = ClipboardWriter::defaultWaits;
     if (focus == QStringLiteral("away"))
         waits.focus = std::chrono::milliseconds(200);
+    if (focus == QStringLiteral("late"))
+        waits.focus = std::chrono::milliseconds(300);
     if (answers == QStringLiteral("silent"))
         waits.answer = std::chrono::milliseconds(200);
     edit()->setClipboardWriter(std::make_unique<FocusCheckingClipboard>(compositor, window, waits));
@@ -430,8 +440,9 @@ void tst_Clipboard::copyAndCutWaitForTheCompositor()
         menu.show();
         menu.activateWindow();
         QTRY_COMPARE(QGuiApplication::focusWindow(), menu.windowHandle());
-        if (focus == QStringLiteral("back"))
-            QTimer::singleShot(16, Form1, [] { Form1->activateWindow(); });
+        if (focus == QStringLiteral("back") || focus == QStringLiteral("late"))
+            QTimer::singleShot(
+                focus == QStringLiteral("late") ? 450 : 16, Form1, [] { Form1->activateWindow(); });
     }
     const std::map<QString, TMenuItem *> items { { "Kopiuj1", Form1->Kopiuj1 },
         { "Wytnij1", Form1->Wytnij1 }, { "Kopiuj2", Form1->Kopiuj2 },
@@ -441,7 +452,7 @@ void tst_Clipboard::copyAndCutWaitForTheCompositor()
     else
         QTest::keySequence(edit(), QKeySequence(command));
 
-    QCOMPARE(compositor->offers, 1);
+    QCOMPARE(compositor->offers, offers);
     QCOMPARE(compositor->text, clipboard);
     QCOMPARE(documentText(edit()->document()), document);
 }
