@@ -36,6 +36,8 @@ LongLineEdit::LongLineEdit(QWidget *parent)
     connect(
         this, &QPlainTextEdit::selectionChanged, this, &LongLineEdit::endSelectionBeforeDivision);
     connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, &LongLineEdit::endOnSharedRow);
+    // Qt asks for a paint of the whole view whenever it moves the view's top.
+    connect(this, &QPlainTextEdit::updateRequest, this, &LongLineEdit::noteViewTop);
 }
 
 qsizetype LongLineEdit::textLength() const
@@ -81,10 +83,42 @@ void LongLineEdit::watchDocument()
 
 void LongLineEdit::noteChange(int position, int, int added)
 {
+    keepViewPastLineEnd();
     if (!m_userEdit || m_tidying)
         return;
     m_changeFrom = m_changeFrom < 0 ? position : qMin(m_changeFrom, position);
     m_changeTo = qMax(m_changeTo, position + added);
+}
+
+// A change that removes the rows the view starts on, up to the text's end, leaves Qt's own
+// edit with a top line past the end of its block: where that block is still there (the
+// document's first line, the view shown in it), Qt measures the next scroll from the block's
+// top plus the part of a pixel its scrolling carried, and draws the view that part higher.
+// Here the piece the view started in is gone, and Qt would scroll from nothing and drop that
+// part. Before Qt lays the change out, the view's top is set as Qt's own edit holds it, past
+// the end of the first block: a sideways step of Qt's scrolling keeps the part of a pixel
+// where a scroll by lines would drop it, and the paint after the change covers the step.
+void LongLineEdit::keepViewPastLineEnd()
+{
+    QScrollBar *lines = verticalScrollBar();
+    const int line = lines->value();
+    if (!m_viewInFirstLine || line < 2 || firstVisibleBlock().isValid()
+        || document()->findBlockByLineNumber(line - 1).isValid())
+        return;
+    {
+        // Qt counts a line past the end from an invalid block's line number, -1.
+        const QSignalBlocker quiet(lines);
+        lines->setValue(line - 1);
+    }
+    scrollContentsBy(1, 0);
+}
+
+void LongLineEdit::noteViewTop()
+{
+    const QTextBlock top = firstVisibleBlock();
+    if (top.isValid())
+        m_viewInFirstLine
+            = DivisionIndex::of(*document()).between(0, top.position()) == top.blockNumber();
 }
 
 void LongLineEdit::asUserEdit(const std::function<void()> &edit)

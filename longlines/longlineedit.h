@@ -71,6 +71,8 @@ private:
     void followCaret(int linesBefore, bool shown);
     void revealSharedRow();
     void putCaretOnBottomRow(int linesBefore);
+    void keepViewPastLineEnd();
+    void noteViewTop();
     void endSelectionBeforeDivision();
     bool onlyDivisionBetween(int a, int b) const;
     void moveOverDividedWord(const QKeyEvent *event, int before);
@@ -101,6 +103,8 @@ private:
     int m_verticalXAt = -1;
     bool m_verticalRunHere = false;
     bool m_afterDoubleClick = false;
+    // Whether the view's top is in the document's first line, as Qt last moved it.
+    bool m_viewInFirstLine = true;
     quint64 m_doubleClickTime = 0;
     QPointF m_doubleClickPoint;
     bool m_selectingLines = false;

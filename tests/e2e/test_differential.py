@@ -125,10 +125,10 @@ class DifferentialTest(unittest.TestCase):
         actions = generator.sequence(39) + named(("ctrl+End", key("ctrl+End")))
         self.assertAgrees("prose-5000", actions)
 
-    @unittest.expectedFailure
     def test_view_after_an_edit_that_removes_the_top_piece(self):
-        # Known: Qt's own edit keeps the part of a pixel its last scroll left over when the
-        # line's top row is gone; the program's view is then drawn a pixel lower.
+        # Qt's own edit keeps the part of a pixel its last scroll left over when the rows
+        # the view started on are gone: drawn otherwise, the view is a pixel lower, and a
+        # click then lands a row off.
         self.assertAgrees("prose-210k", named(
             ("shift+ctrl+End", key("shift+ctrl+End")),
             ("shift+click", click(327, 8, shift=True)), ("type 'ziemia'", type_text("ziemia"))))

@@ -1393,11 +1393,17 @@ void tst_LongLines::inputActsAsInOneBlock_data()
         << longLine
         << inTurn({ pressed(QKeySequence::SelectAll), typed(QStringLiteral("z")),
                pressed(QKeySequence::Undo), clicked({ 350, 300 }), pressed(Qt::Key_Return) });
-    for (const QPoint to : { QPoint(327, 8), QPoint(100, 30), QPoint(600, 60) })
+    // The view's rows taken away up to the end: Qt's own edit keeps the part of a pixel its
+    // last scroll left over.
+    for (const QPoint to : { QPoint(327, 8), QPoint(100, 30), QPoint(600, 60) }) {
+        const Input replaceToTheEnd = inTurn({ pressed(QKeySequence::SelectEndOfDocument),
+            clicked(to, false, Qt::ShiftModifier), typed(QStringLiteral("ziemia")) });
         QTest::addRow("select to the end, Shift+click at %d,%d, type", to.x(), to.y())
-            << longLine
-            << inTurn({ pressed(QKeySequence::SelectEndOfDocument),
-                   clicked(to, false, Qt::ShiftModifier), typed(QStringLiteral("ziemia")) });
+            << longLine << replaceToTheEnd;
+        QTest::addRow(
+            "select to the end after short lines, Shift+click at %d,%d, type", to.x(), to.y())
+            << shortLines() + u'\n' + longLine << replaceToTheEnd;
+    }
     QTest::newRow("blanks typed over a word, Shift+End, Return")
         << between
         << inTurn({ clicked({ 200, 100 }, true), typed(QStringLiteral("t  ")),
@@ -1451,12 +1457,6 @@ void tst_LongLines::inputActsAsInOneBlock()
     QCOMPARE(offsetOf(document, m_edit->textCursor().position()), whole.textCursor().position());
     QCOMPARE(offsetOf(document, m_edit->textCursor().anchor()), whole.textCursor().anchor());
     // The same view: the caret where Qt shows it.
-    if (QByteArray(QTest::currentDataTag()).startsWith("select to the end, Shift+click")) {
-        // Known: the edit removes the piece the view started in, and Qt resets the part of a
-        // pixel its scrolling carries; Qt's own edit keeps it (the line's top row is gone, so
-        // it measures from the block's top) and draws the view 1/32 pixel higher.
-        QEXPECT_FAIL("", "the view after an edit that removes its top piece: a pixel off", Abort);
-    }
     QCOMPARE(m_edit->cursorRect(), whole.cursorRect());
 }
 
