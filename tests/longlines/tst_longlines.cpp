@@ -1404,6 +1404,11 @@ void tst_LongLines::inputActsAsInOneBlock_data()
             "select to the end after short lines, Shift+click at %d,%d, type", to.x(), to.y())
             << shortLines() + u'\n' + longLine << replaceToTheEnd;
     }
+    QTest::newRow("program's font, jump to the end, click, Shift+click on the top row, type")
+        << longLine
+        << inTurn({ inProgramFont(), pressed(QKeySequence::SelectEndOfDocument),
+               clicked({ 220, 155 }), clicked({ 327, 8 }, false, Qt::ShiftModifier),
+               typed(QStringLiteral("ziemia")) });
     QTest::newRow("blanks typed over a word, Shift+End, Return")
         << between
         << inTurn({ clicked({ 200, 100 }, true), typed(QStringLiteral("t  ")),
