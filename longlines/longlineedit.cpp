@@ -105,11 +105,11 @@ void LongLineEdit::keepViewPastLineEnd()
     if (!m_viewInFirstLine || line < 2 || firstVisibleBlock().isValid()
         || document()->findBlockByLineNumber(line - 1).isValid())
         return;
-    {
-        // Qt counts a line past the end from an invalid block's line number, -1.
-        const QSignalBlocker quiet(lines);
-        lines->setValue(line - 1);
-    }
+    // Qt counts a line past the end from an invalid block's line number, -1. The scroll bar
+    // says nothing meanwhile: Qt 6.8 and later move it without holding its signals back and
+    // would scroll again at each move.
+    const QSignalBlocker quiet(lines);
+    lines->setValue(line - 1);
     scrollContentsBy(1, 0);
 }
 
