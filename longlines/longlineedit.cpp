@@ -113,8 +113,10 @@ void LongLineEdit::keepViewPastLineEnd()
     scrollContentsBy(1, 0);
 }
 
-void LongLineEdit::noteViewTop()
+void LongLineEdit::noteViewTop(const QRect &area)
 {
+    if (area != viewport()->rect())
+        return;
     const QTextBlock top = firstVisibleBlock();
     if (top.isValid())
         m_viewInFirstLine

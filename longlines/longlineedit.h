@@ -72,7 +72,7 @@ private:
     void revealSharedRow();
     void putCaretOnBottomRow(int linesBefore);
     void keepViewPastLineEnd();
-    void noteViewTop();
+    void noteViewTop(const QRect &area);
     void endSelectionBeforeDivision();
     bool onlyDivisionBetween(int a, int b) const;
     void moveOverDividedWord(const QKeyEvent *event, int before);
