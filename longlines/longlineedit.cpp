@@ -3,6 +3,7 @@
 
 #include "longlineedit.h"
 
+#include "dividedlinepainter.h"
 #include "divisionindex.h"
 #include "divisionmark.h"
 #include "linedivision.h"
@@ -191,6 +192,7 @@ void LongLineEdit::paintEvent(QPaintEvent *event)
     });
     QPlainTextEdit::paintEvent(&wider);
     paintSharedRowBelow(wider.rect());
+    finishDividedLines(wider.rect(), event->rect());
 }
 
 // Qt stops painting at the first block that starts below the viewport; the first line of
@@ -224,6 +226,30 @@ void LongLineEdit::paintSharedRowBelow(const QRect &area)
     const int caret = context.cursorPosition - block.position();
     if (caret >= 0 && caret < block.length())
         block.layout()->drawCursor(&painter, offset, caret, cursorWidth());
+}
+
+// Where Qt, painting a divided line as one paragraph, would paint it otherwise than its
+// pieces painted one by one (see DividedLinePainter); asked: the paint asked for.
+void LongLineEdit::finishDividedLines(const QRect &area, const QRect &asked)
+{
+    const QAbstractTextDocumentLayout::PaintContext context = getPaintContext();
+    if (context.selections.isEmpty())
+        return;
+    QPainter painter(viewport());
+    painter.setClipRect(area);
+    const DividedLinePainter::Look look { viewport()->palette().brush(viewport()->backgroundRole()),
+        document()->documentMargin(), cursorWidth() };
+    DividedLinePainter lines(painter, context, look, asked);
+    QPointF offset = contentOffset();
+    const int bottom = viewport()->height();
+    QTextBlock block = firstVisibleBlock();
+    for (; block.isValid() && offset.y() <= bottom; block = block.next()) {
+        const QRectF rect = blockBoundingRect(block).translated(offset);
+        lines.paint(block, rect);
+        offset.ry() += rect.height();
+    }
+    if (LineFlowLayout::sharesRow(block))
+        lines.paint(block, blockBoundingRect(block).translated(offset));
 }
 
 int LongLineEdit::positionAt(const QPointF &point) const

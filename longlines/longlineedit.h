@@ -67,6 +67,7 @@ private:
     void noteVerticalMove(const QKeyEvent *event);
     void extendAlongSharedRow(const QKeyEvent *event);
     void paintSharedRowBelow(const QRect &area);
+    void finishDividedLines(const QRect &area, const QRect &asked);
     void endOnSharedRow(int first, int last);
     void followCaret(int linesBefore, bool shown);
     void revealSharedRow();

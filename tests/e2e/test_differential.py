@@ -133,6 +133,11 @@ class DifferentialTest(unittest.TestCase):
             ("shift+ctrl+End", key("shift+ctrl+End")),
             ("shift+click", click(327, 8, shift=True)), ("type 'ziemia'", type_text("ziemia"))))
 
+    def test_selection_over_divisions(self):
+        # A glyph that reaches over a division into a selection is drawn in the selection's
+        # colours, as Qt draws the row at once.
+        self.assertAgrees("prose-5000", named(("ctrl+a", key("ctrl+a"))))
+
     # --- a few random sequences on every document --------------------------------------
 
     def test_random_sequences(self):

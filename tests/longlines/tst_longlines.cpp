@@ -1275,10 +1275,20 @@ void tst_LongLines::userDataOfOthersIsKept()
 void tst_LongLines::sharedRowsLookAsOneBlock_data()
 {
     QTest::addColumn<QString>("text");
-    QTest::addColumn<bool>("toDivision");
-    QTest::newRow("prose") << prose(8 * piece, 7) << false;
-    QTest::newRow("no blanks") << QString(8 * piece, u'm') << false;
-    QTest::newRow("prose, selected up to a division") << prose(8 * piece, 7) << true;
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to"); // -1: the first division
+    QTest::addColumn<bool>("programFont");
+    const QString text = prose(8 * piece, 7);
+    QTest::newRow("prose") << text << 900 << 1200 << false;
+    QTest::newRow("no blanks") << QString(8 * piece, u'm') << 900 << 1200 << false;
+    QTest::newRow("prose, selected up to a division") << text << 900 << -1 << false;
+    // Glyphs reach past their advance: where a row is shared, one piece's selected
+    // background must not cover the glyphs of the other.
+    QTest::newRow("program's font, prose, all selected") << text << 0 << 8 * piece << true;
+    // Every piece starts with a j, whose tail reaches left of where it starts.
+    QTest::newRow("program's font, pieces starting with j, all selected")
+        << QStringLiteral("jaj ").repeated(8 * piece / 4) << 0 << 8 * piece / 4 * 4 - 1 << true;
+    QTest::newRow("program's font, prose, selected up to a division") << text << 900 << -1 << true;
 }
 
 // The edit area paints a divided line as Qt paints it whole, the selection and a row cut
@@ -1286,6 +1296,9 @@ void tst_LongLines::sharedRowsLookAsOneBlock_data()
 void tst_LongLines::sharedRowsLookAsOneBlock()
 {
     QFETCH(QString, text);
+    QFETCH(bool, programFont);
+    if (programFont)
+        inProgramFont()(m_edit);
     open(text);
     QPlainTextEdit whole(m_window.get());
     layOutLike(whole, *m_edit);
@@ -1299,11 +1312,13 @@ void tst_LongLines::sharedRowsLookAsOneBlock()
     whole.show();
     QVERIFY(QTest::qWaitForWindowExposed(&whole));
     m_edit->clearFocus();
-    QFETCH(bool, toDivision);
-    const int to = toDivision ? divisionOffsets(*m_edit->document()).at(0) : 1200;
-    placeAt(to, false, 900);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    if (to < 0)
+        to = divisionOffsets(*m_edit->document()).at(0);
+    placeAt(to, false, from);
     QTextCursor selection(whole.document());
-    selection.setPosition(900);
+    selection.setPosition(from);
     selection.setPosition(to, QTextCursor::KeepAnchor);
     whole.setTextCursor(selection);
     m_edit->verticalScrollBar()->setValue(0);
