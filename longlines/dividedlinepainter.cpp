@@ -137,7 +137,6 @@ void DividedLinePainter::drawCaret(const QTextBlock &block, const QPointF &at)
     if (caret < 0 || caret >= block.length())
         return;
     m_painter.save();
-    m_painter.setClipRect(m_area, Qt::IntersectClip);
     m_painter.setPen(m_context.palette.text().color());
     block.layout()->drawCursor(&m_painter, at, caret, m_look.cursorWidth);
     m_painter.restore();
