@@ -1443,6 +1443,24 @@ void tst_LongLines::inputActsAsInOneBlock_data()
         << shortLines()
         << inTurn({ clicked({ 30, 20 }), pressed(Qt::Key_End), pressed(Qt::SHIFT | Qt::Key_Left, 2),
                pressed(QKeySequence::DeleteEndOfLine) });
+    // A paste that takes the caret below the view, by key and from the menu.
+    const Input menuPaste = [](QPlainTextEdit *area) {
+        if (auto *edit = qobject_cast<TRichEdit *>(area))
+            edit->PasteFromClipboard();
+        else
+            area->paste();
+    };
+    const Input longClipboard
+        = [](QPlainTextEdit *) { QApplication::clipboard()->setText(prose(3000, 16)); };
+    for (const QPoint at : { QPoint(300, 98), QPoint(100, 300) }) {
+        QTest::addRow("program's font, click at %d,%d, paste a long text by key", at.x(), at.y())
+            << between
+            << inTurn(
+                   { inProgramFont(), longClipboard, clicked(at), pressed(QKeySequence::Paste) });
+        QTest::addRow(
+            "program's font, click at %d,%d, paste a long text from the menu", at.x(), at.y())
+            << between << inTurn({ inProgramFont(), longClipboard, clicked(at), menuPaste });
+    }
     QTest::newRow("undo after a paste and a letter")
         << shortLines()
         << inTurn({ clicked({ 200, 30 }), pressed(QKeySequence::Paste), typed(QStringLiteral("p")),
