@@ -7,7 +7,6 @@
 #include "linedivision.h"
 
 #include <QFontMetrics>
-#include <QScopedValueRollback>
 #include <QTextBlock>
 #include <QTextBoundaryFinder>
 #include <QTextDocument>
@@ -327,11 +326,9 @@ void LineFlowLayout::layOutLines(const QTextBlock &block, qreal start, qreal row
             unrootPiecesAfter(block);
     }
     if (doc->lineCount() != linesBefore && !m_sizeChanging) {
-        // Qt measures the document's end for the scroll bar here, in the middle of a paint
-        // too: what it measures is not painted.
-        const QScopedValueRollback<bool> measured(m_wholeLines, false);
-        const QScopedValueRollback<bool> changing(m_sizeChanging, true);
+        m_sizeChanging = true;
         emit documentSizeChanged(documentSize());
+        m_sizeChanging = false;
     }
 }
 
