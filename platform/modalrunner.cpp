@@ -3,6 +3,7 @@
 
 #include "modalrunner.h"
 
+#include "modalsurface.h"
 #include "tapplication.h"
 
 #include <QDialog>
@@ -12,16 +13,19 @@ namespace {
 
 // A dialog belongs to the main window, so that desktops place it over that window: on
 // Wayland a program cannot place a window itself, and GNOME puts one that belongs to no
-// window at the corner of the screen. Qt makes a dialog with a parent widget transient for
-// that widget's window; the program's dialogs have none, and the window active when one
-// opens is none on Wayland while a closing menu has the focus.
+// window at the corner of the screen. Qt makes a dialog with a parent widget (the file
+// dialogs) transient for that widget's window; for one without, the window active when it
+// opens is none on Wayland while a closing menu has the focus. GNOME places a transient
+// window over its parent only once it is also marked modal.
 void belongToMainWindow(QDialog &dialog)
 {
     const QWidget *main = Application ? Application->MainForm() : nullptr;
-    if (!main || main == &dialog || dialog.parentWidget() || !main->windowHandle())
+    if (!main || main == &dialog || !main->windowHandle())
         return;
     dialog.winId();
-    dialog.windowHandle()->setTransientParent(main->windowHandle());
+    if (!dialog.parentWidget())
+        dialog.windowHandle()->setTransientParent(main->windowHandle());
+    ModalSurface::watch(*dialog.windowHandle());
 }
 
 } // namespace

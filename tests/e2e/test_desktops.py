@@ -7,7 +7,6 @@ program in every format and at any size, the window has its app id and size, and
 information box belongs to the main window."""
 
 import os
-import re
 import shutil
 import tempfile
 import unittest
@@ -183,23 +182,30 @@ class GnomeTest(DesktopTests, WaylandCase):
     def window_size(self, window):
         return window["size"]
 
-    def test_information_box_belongs_to_the_main_window(self):
-        # The protocol the program speaks shows whose the box is.
-        self.program.stop()
-        harness.wait_until(lambda: not self.desktop.windows(), "the window to close", WAIT)
-        self.start_program({"WAYLAND_DEBUG": "1"})
-        self.desktop.key("alt+o", "z")
-        box = self.program.wait_for_new_window({self.window["id"]}, timeout=WAIT)
-        self.assertEqual(box["name"], "zapiskor")
-        self.desktop.key("Return")
-        self.program.wait_until_gone(box, timeout=WAIT)
-        log = self.program.output()
-        titles = dict(re.findall(r'-> (xdg_toplevel@\d+)\.set_title\("([^"]*)"\)', log))
-        parents = dict(re.findall(r"-> (xdg_toplevel@\d+)\.set_parent\((xdg_toplevel@\d+)\)",
-                                  log))
-        boxes = [toplevel for toplevel, title in titles.items() if title == "zapiskor"]
-        self.assertTrue(boxes, "the box set no title")
-        self.assertEqual(titles.get(parents.get(boxes[-1])), TITLE)
+    def test_boxes_and_dialogs_open_over_the_main_window(self):
+        # Where the shell placed them, as it tells through the tests' extension: as it places
+        # a dialog over its parent, centred across and in the upper part of it.
+        main = self.frame(TITLE)
+        for name, keys in (("information box", ("alt+o", "z")), ("open dialog", ("alt+p", "o"))):
+            with self.subTest(name):
+                self.desktop.key(*keys)
+                x, y, width, height = harness.wait_until(self.others, name, WAIT)[0]
+                self.assertAlmostEqual(x + width / 2, main[0] + main[2] / 2, delta=1)
+                self.assertGreaterEqual(y, main[1])
+                self.assertLessEqual(y + height, main[1] + main[3])
+                self.desktop.key("Escape")
+                harness.wait_until(lambda: not self.others(), "the %s to close" % name, WAIT)
+
+    def others(self):
+        """The frames of the program's windows other than the main window, once they have the
+        focus: the shell has a window before it places it, and places it before it focuses it."""
+        return [f["rect"] for f in self.desktop.frames()
+                if f["title"] not in (TITLE, "gnome-shell") and f["focused"]]
+
+    def frame(self, title):
+        return harness.wait_until(
+            lambda: [f["rect"] for f in self.desktop.frames() if f["title"] == title],
+            "the shell to place " + title, WAIT)[0]
 
     def test_keeper_takes_no_focus_and_shows_nothing(self):
         self.desktop.type_text("zachowany")

@@ -592,6 +592,8 @@ class GnomeDesktop(DesktopEnvironmentSession):
     REMOTE_DESKTOP = "org.gnome.Mutter.RemoteDesktop"
     # The shell answers its introspection and screenshot calls only to these names.
     ALLOWED_NAME = "org.freedesktop.impl.portal.desktop.gtk"
+    # The tests' extension that tells where windows are (shellwindows/).
+    PLACES = "windows@tests.zapiskor.pl"
 
     def __init__(self, xwayland=True):
         super().__init__()
@@ -633,7 +635,14 @@ class GnomeDesktop(DesktopEnvironmentSession):
         os.makedirs(settings)
         with open(os.path.join(settings, "keyfile"), "w") as keyfile:
             keyfile.write("[org/gnome/desktop/peripherals/keyboard]\nrepeat=false\n"
-                          "[org/gnome/mutter]\ncheck-alive-timeout=uint32 0\n")
+                          "[org/gnome/mutter]\ncheck-alive-timeout=uint32 0\n"
+                          "[org/gnome/shell]\nenabled-extensions=['%s']\n"
+                          "disable-extension-version-validation=true\n" % self.PLACES)
+        # The shell tells no client where it placed a window: an extension of the tests' own
+        # tells them.
+        shutil.copytree(os.path.join(os.path.dirname(__file__), "shellwindows"),
+                        os.path.join(self.env["XDG_DATA_HOME"], "gnome-shell", "extensions",
+                                     self.PLACES))
         self.env["GSETTINGS_BACKEND"] = "keyfile"
         argv = ["gnome-shell", "--headless", "--wayland", "--virtual-monitor", "1280x800",
                 "--wayland-display", self.SOCKET]
@@ -719,6 +728,13 @@ class GnomeDesktop(DesktopEnvironmentSession):
                  "x11": int(w.get("client-type", 0)) == 1,
                  "size": (int(w.get("width", 0)), int(w.get("height", 0)))}
                 for key, w in found.items()]
+
+    def frames(self):
+        """Every window's title, frame on the screen ([x, y, width, height], as the shell
+        placed it) and whether it has the focus."""
+        self.check_compositor()
+        places = self._bus.get_object("org.gnome.Shell", "/pl/zapiskor/Tests/Windows")
+        return json.loads(str(places.Frames(dbus_interface="pl.zapiskor.Tests.Windows")))
 
     def screenshot(self, path):
         shell = self._bus.get_object("org.gnome.Shell", "/org/gnome/Shell/Screenshot")
