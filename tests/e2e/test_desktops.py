@@ -42,6 +42,10 @@ class DesktopTests:
 
     def setUp(self):
         self.folder = tempfile.mkdtemp(dir=self.desktop.dir)
+        # The compositor may still list the window of a program an earlier test ended; GNOME
+        # tells no pids, and the new window must not be taken for it.
+        harness.wait_until(lambda: not [w for w in self.desktop.windows() if w["name"] == TITLE],
+                           "the windows of earlier tests to close", WAIT)
         self.start_program()
 
     def start_program(self, env=None):
@@ -95,9 +99,12 @@ class DesktopTests:
             out.write(LARGE_TEXT)
         self.desktop.key("alt+p", "o")
         dialog = self.program.wait_for_new_window({self.window["id"]}, timeout=WAIT)
-        self.desktop.key("ctrl+a")
-        self.desktop.type_text(path)
-        self.desktop.key("Return")
+        # The path is pasted: typed at machine speed it races the dialog's completion list,
+        # which these compositors dismiss when a key comes before its grab, and a key can
+        # be lost in the change (a person types far slower).
+        source = self.desktop.offer_clipboard(path)
+        self.addCleanup(harness.reap, source)
+        self.desktop.key("ctrl+a", "ctrl+v", "Return")
         self.program.wait_until_gone(dialog, timeout=WAIT)
         self.program.wait_for_window(TITLE, timeout=WAIT)
         self.desktop.key("ctrl+a", "ctrl+c")
@@ -108,7 +115,7 @@ class DesktopTests:
             held[:] = [self.desktop.clipboard_bytes("text/plain")]
             return held[0] == expected
         try:
-            harness.wait_until(whole, "the clipboard to hold the whole file", timeout=120)
+            harness.wait_until(whole, "the clipboard to hold the whole text", timeout=120)
         except AssertionError as error:
             raise AssertionError("%s; it held %s bytes of %d, %s" % (
                 error, None if held[0] is None else len(held[0]), len(expected),
@@ -119,7 +126,7 @@ class DesktopTests:
         with self.desktop.pasting_as_wayland_program():
             for mime_type in ("text/plain", "text/plain;charset=utf-8"):
                 harness.wait_until(lambda: self.desktop.clipboard_bytes(mime_type) == expected,
-                                   "the kept clipboard to hold the whole file as " + mime_type,
+                                   "the kept clipboard to hold the whole text as " + mime_type,
                                    WAIT)
             self.assertGreater(len(self.desktop.clipboard_bytes("text/html")), len(expected))
 

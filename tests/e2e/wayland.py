@@ -614,6 +614,18 @@ class GnomeDesktop(DesktopEnvironmentSession):
         return self._paste(["xclip", "-o", "-selection", "clipboard"]
                            + (["-t", mime_type] if mime_type else []))
 
+    def offer_clipboard(self, text):
+        """Leaves an XWayland program owning the clipboard, which mutter hands on to Wayland
+        programs in full; wl-copy would take the focus. The caller reaps it."""
+        process = harness.spawn(["xclip", "-quiet", "-selection", "clipboard", "-i"], self.env,
+                                stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
+                                stderr=self._log("xclip"))
+        process.stdin.write(text.encode())
+        process.stdin.close()
+        harness.wait_until(lambda: self._paste(["xclip", "-o", "-selection", "clipboard"])
+                           == text.encode(), "xclip to own the clipboard")
+        return process
+
     @contextlib.contextmanager
     def pasting_as_wayland_program(self):
         self._wayland_paste = True
