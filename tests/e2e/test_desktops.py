@@ -191,15 +191,27 @@ class GnomeTest(DesktopTests, WaylandCase):
 
     def test_boxes_and_dialogs_open_over_the_main_window(self):
         # Where the shell placed them, as it tells through the tests' extension: as it places
-        # a dialog over its parent, centred across and in the upper part of it.
+        # a dialog over its parent, centred across and in the upper part of it. The shell
+        # may report a new window for a moment at the corner, sized but not yet placed.
         main = self.frame(TITLE)
+
+        def over_main(frame):
+            x, y, width, height = frame
+            return (abs(x + width / 2 - (main[0] + main[2] / 2)) <= 1
+                    and main[1] <= y and y + height <= main[1] + main[3])
         for name, keys in (("information box", ("alt+o", "z")), ("open dialog", ("alt+p", "o"))):
             with self.subTest(name):
                 self.desktop.key(*keys)
-                x, y, width, height = harness.wait_until(self.others, name, WAIT)[0]
-                self.assertAlmostEqual(x + width / 2, main[0] + main[2] / 2, delta=1)
-                self.assertGreaterEqual(y, main[1])
-                self.assertLessEqual(y + height, main[1] + main[3])
+                seen = []
+
+                def placed():
+                    seen[:] = self.others()
+                    return seen and over_main(seen[0])
+                try:
+                    harness.wait_until(placed, "the %s over the main window" % name, WAIT)
+                except AssertionError as error:
+                    raise AssertionError("%s; the main window at %s, the %s at %s"
+                                         % (error, main, name, seen))
                 self.desktop.key("Escape")
                 harness.wait_until(lambda: not self.others(), "the %s to close" % name, WAIT)
 
