@@ -17,6 +17,8 @@ class QWindow;
 // window stays as Qt makes it, transient for its parent and placed by the compositor.
 class ModalSurface : public QObject
 {
+    Q_OBJECT
+
 public:
     // Has window (which then owns the watcher) marked as each of its surfaces is first
     // exposed: Qt has given the surface its role by then and not yet its first frame, with
