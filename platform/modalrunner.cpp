@@ -7,6 +7,7 @@
 #include "tapplication.h"
 
 #include <QDialog>
+#include <QEvent>
 #include <QWindow>
 
 namespace {
@@ -17,14 +18,41 @@ namespace {
 // dialogs) transient for that widget's window; for one without, the window active when it
 // opens is none on Wayland while a closing menu has the focus. GNOME places a transient
 // window over its parent only once it is also marked modal.
+// A dialog with a parent widget gets its window from Qt as it is shown: creating that sooner
+// changes how Qt shows it (on X11 the error box after a failed open was then never active).
+class WatchWhenShown : public QObject
+{
+public:
+    explicit WatchWhenShown(QDialog &dialog)
+        : QObject(&dialog)
+    {
+        dialog.installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *dialog = qobject_cast<QDialog *>(watched);
+        if (event->type() == QEvent::Show && dialog && dialog->windowHandle())
+            ModalSurface::watch(*dialog->windowHandle());
+        return false;
+    }
+};
+
 void belongToMainWindow(QDialog &dialog)
 {
     const QWidget *main = Application ? Application->MainForm() : nullptr;
     if (!main || main == &dialog || !main->windowHandle())
         return;
+    if (dialog.parentWidget()) {
+        static const char watched[] = "zapiskorWatchedWhenShown";
+        if (!dialog.property(watched).toBool()) {
+            dialog.setProperty(watched, true);
+            new WatchWhenShown(dialog);
+        }
+        return;
+    }
     dialog.winId();
-    if (!dialog.parentWidget())
-        dialog.windowHandle()->setTransientParent(main->windowHandle());
+    dialog.windowHandle()->setTransientParent(main->windowHandle());
     ModalSurface::watch(*dialog.windowHandle());
 }
 
