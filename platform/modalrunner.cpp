@@ -12,12 +12,6 @@
 
 namespace {
 
-// A dialog belongs to the main window, so that desktops place it over that window: on
-// Wayland a program cannot place a window itself, and GNOME puts one that belongs to no
-// window at the corner of the screen. Qt makes a dialog with a parent widget (the file
-// dialogs) transient for that widget's window; for one without, the window active when it
-// opens is none on Wayland while a closing menu has the focus. GNOME places a transient
-// window over its parent only once it is also marked modal.
 // A dialog with a parent widget gets its window from Qt as it is shown: creating that sooner
 // changes how Qt shows it (on X11 the error box after a failed open was then never active).
 class WatchWhenShown : public QObject
@@ -38,6 +32,12 @@ public:
     }
 };
 
+// A dialog belongs to the main window, so that desktops place it over that window: on
+// Wayland a program cannot place a window itself, and GNOME puts one that belongs to no
+// window at the corner of the screen. Qt makes a dialog with a parent widget (the file
+// dialogs) transient for that widget's window; for one without, the window active when it
+// opens is none on Wayland while a closing menu has the focus. GNOME places a transient
+// window over its parent only once it is also marked modal.
 void belongToMainWindow(QDialog &dialog)
 {
     const QWidget *main = Application ? Application->MainForm() : nullptr;
