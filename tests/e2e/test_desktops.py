@@ -55,6 +55,25 @@ class DesktopTests:
         self.window = self.program.wait_for_window(TITLE, timeout=WAIT)
         return self.program
 
+    def choose(self, menu_key, item_key):
+        """Opens a menu of the focused main window by its access key and, once it shows,
+        chooses an item by its key, as a person who sees the menu would: a key that reaches
+        the compositor before the menu's grab makes mutter and KWin close the menu, and the
+        key goes to the edit area. Copy and cut keep their keys in one burst: chosen so from a
+        shown menu, KWin 5.27 refuses them (it leaves the keyboard focus on no window when
+        the menu goes), a fault of its own, noted on the issue."""
+        self.program.wait_for_window(TITLE, timeout=WAIT)
+        known = self.window_ids()
+        self.desktop.key(menu_key)
+        harness.wait_until(lambda: self.window_ids() - known, "the menu to show", WAIT)
+        self.desktop.key(item_key)
+
+    def copy_and_exit(self, lines):
+        self.type_lines(lines)
+        self.wait_for_edit_text("\n".join(lines))
+        self.choose("alt+p", "w")
+        self.assertEqual(self.program.wait_for_exit(), 0, self.program.output())
+
     def test_window_has_app_id_and_size(self):
         self.assertEqual(self.window["app_id"], wayland.APP_ID)
         self.assertEqual(self.window_size(self.window), self.OUTER_SIZE)
@@ -97,7 +116,7 @@ class DesktopTests:
         path = os.path.join(self.folder, "duzy.txt")
         with open(path, "w") as out:
             out.write(LARGE_TEXT)
-        self.desktop.key("alt+p", "o")
+        self.choose("alt+p", "o")
         dialog = self.program.wait_for_new_window({self.window["id"]}, timeout=WAIT)
         # The path is pasted: typed at machine speed it races the dialog's completion list,
         # which these compositors dismiss when a key comes before its grab, and a key can
@@ -120,7 +139,7 @@ class DesktopTests:
             raise AssertionError("%s; it held %s bytes of %d, %s" % (
                 error, None if held[0] is None else len(held[0]), len(expected),
                 "a beginning" if held[0] and expected.startswith(held[0]) else "no beginning"))
-        self.desktop.key("alt+p", "w")
+        self.choose("alt+p", "w")
         self.assertEqual(self.program.wait_for_exit(timeout=30), 0, self.program.output())
         harness.wait_until(lambda: self.desktop.clipboard_keepers(), "a keeper", WAIT)
         with self.desktop.pasting_as_wayland_program():
@@ -139,6 +158,9 @@ class KdePlasmaTest(DesktopTests, WaylandCase):
 
     def window_size(self, window):
         return tuple(window["rect"][2:])
+
+    def window_ids(self):
+        return {w["id"] for w in self.desktop.windows()}
 
     @staticmethod
     def centre(window):
@@ -171,7 +193,7 @@ class KdePlasmaTest(DesktopTests, WaylandCase):
         # On the 1280 × 800 screen; the information box over the main window.
         for axis, middle in enumerate((640, 400)):
             self.assertAlmostEqual(self.centre(self.window)[axis], middle, delta=1)
-        self.desktop.key("alt+o", "z")
+        self.choose("alt+o", "z")
         # Where it opens, whether or not KWin has given it the focus yet.
         box = harness.wait_until(
             lambda: [w for w in self.program.windows() if w["name"] == "zapiskor"],
@@ -189,6 +211,10 @@ class GnomeTest(DesktopTests, WaylandCase):
     def window_size(self, window):
         return window["size"]
 
+    def window_ids(self):
+        # Menus too, once shown with a size.
+        return {f["id"] for f in self.desktop.frames() if f["rect"][2] > 0}
+
     def test_boxes_and_dialogs_open_over_the_main_window(self):
         # Where the shell placed them, as it tells through the tests' extension: as it places
         # a dialog over its parent, centred across and in the upper part of it. The shell
@@ -201,7 +227,7 @@ class GnomeTest(DesktopTests, WaylandCase):
                     and main[1] <= y and y + height <= main[1] + main[3])
         for name, keys in (("information box", ("alt+o", "z")), ("open dialog", ("alt+p", "o"))):
             with self.subTest(name):
-                self.desktop.key(*keys)
+                self.choose(*keys)
                 seen = []
 
                 def placed():
@@ -230,7 +256,7 @@ class GnomeTest(DesktopTests, WaylandCase):
         self.desktop.type_text("zachowany")
         self.desktop.key("ctrl+a", "ctrl+c")
         self.desktop.wait_for_clipboard("zachowany", timeout=WAIT)
-        self.desktop.key("alt+p", "w")
+        self.choose("alt+p", "w")
         self.assertEqual(self.program.wait_for_exit(timeout=10), 0, self.program.output())
         harness.wait_until(lambda: self.desktop.clipboard_keepers(), "a keeper", WAIT)
         # The window the user is in keeps the focus while the keeper holds the clipboard.

@@ -742,8 +742,8 @@ class GnomeDesktop(DesktopEnvironmentSession):
                 for key, w in found.items()]
 
     def frames(self):
-        """Every window's title, frame on the screen ([x, y, width, height], as the shell
-        placed it) and whether it has the focus."""
+        """Every window's id, title, frame on the screen ([x, y, width, height], as the shell
+        placed it) and whether it has the focus; menus too."""
         self.check_compositor()
         places = self._bus.get_object("org.gnome.Shell", "/pl/zapiskor/Tests/Windows")
         return json.loads(str(places.Frames(dbus_interface="pl.zapiskor.Tests.Windows")))

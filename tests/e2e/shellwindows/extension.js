@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // Loaded into the tests' own headless gnome-shell only: the shell tells no client where it
-// has placed a window, so this answers with each window's title, frame and focus on the
+// has placed a window, so this answers with each window's id, title, frame and focus on the
 // session bus.
 const { Gio } = imports.gi;
 
@@ -30,6 +30,7 @@ class WindowPlaces {
             const window = actor.get_meta_window();
             const frame = window.get_frame_rect();
             return {
+                id: window.get_id(),
                 title: window.get_title(),
                 rect: [frame.x, frame.y, frame.width, frame.height],
                 focused: window.has_focus(),
