@@ -12,15 +12,19 @@
 
 namespace {
 
-// A dialog with a parent widget gets its window from Qt as it is shown: creating that sooner
-// changes how Qt shows it (on X11 the error box after a failed open was then never active).
+// Watches a dialog's window from its show on, when Qt has made the window: a dialog with a
+// parent widget gets it from Qt only then, and creating it sooner changes how Qt shows it
+// (on X11 the error box after a failed open was then never active).
 class WatchWhenShown : public QObject
 {
 public:
-    explicit WatchWhenShown(QDialog &dialog)
-        : QObject(&dialog)
+    static void attach(QDialog &dialog)
     {
-        dialog.installEventFilter(this);
+        static const char attached[] = "zapiskorWatchedWhenShown";
+        if (dialog.property(attached).toBool())
+            return;
+        dialog.setProperty(attached, true);
+        dialog.installEventFilter(new WatchWhenShown(dialog));
     }
 
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -30,6 +34,11 @@ public:
             ModalSurface::watch(*dialog->windowHandle());
         return false;
     }
+
+private:
+    explicit WatchWhenShown(QDialog &dialog)
+        : QObject(&dialog)
+    { }
 };
 
 // A dialog belongs to the main window, so that desktops place it over that window: on
@@ -43,17 +52,11 @@ void belongToMainWindow(QDialog &dialog)
     const QWidget *main = Application ? Application->MainForm() : nullptr;
     if (!main || main == &dialog || !main->windowHandle())
         return;
-    if (dialog.parentWidget()) {
-        static const char watched[] = "zapiskorWatchedWhenShown";
-        if (!dialog.property(watched).toBool()) {
-            dialog.setProperty(watched, true);
-            new WatchWhenShown(dialog);
-        }
+    WatchWhenShown::attach(dialog);
+    if (dialog.parentWidget())
         return;
-    }
     dialog.winId();
     dialog.windowHandle()->setTransientParent(main->windowHandle());
-    ModalSurface::watch(*dialog.windowHandle());
 }
 
 } // namespace

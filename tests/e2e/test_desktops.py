@@ -68,11 +68,8 @@ class DesktopTests:
         harness.wait_until(lambda: self.window_ids() - known, "the menu to show", WAIT)
         self.desktop.key(item_key)
 
-    def copy_and_exit(self, lines):
-        self.type_lines(lines)
-        self.wait_for_edit_text("\n".join(lines))
+    def quit_from_menu(self):
         self.choose("alt+p", "w")
-        self.assertEqual(self.program.wait_for_exit(), 0, self.program.output())
 
     def test_window_has_app_id_and_size(self):
         self.assertEqual(self.window["app_id"], wayland.APP_ID)

@@ -64,8 +64,11 @@ class WaylandCase(unittest.TestCase):
     def copy_and_exit(self, lines=LINES):
         self.type_lines(lines)
         self.wait_for_edit_text("\n".join(lines))
-        self.desktop.key("alt+p", "w")
+        self.quit_from_menu()
         self.assertEqual(self.program.wait_for_exit(), 0, self.program.output())
+
+    def quit_from_menu(self):
+        self.desktop.key("alt+p", "w")
 
     def assert_kept_in_every_format(self, text):
         """The clipboard holds text in the formats the keeper offers on X11."""
