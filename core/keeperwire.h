@@ -15,4 +15,10 @@ public:
     static QByteArray serialize(const QMimeData &data);
     // Every whole format in bytes; a damaged or cut-off rest is left out.
     static void deserialize(const QByteArray &bytes, QMimeData &data);
+
+    // Asks a keeper to take the clipboard at once, while the editor runs, through the
+    // compositor's data-control protocol only, and to write heldReport to its standard output
+    // once the compositor holds the content. Without it the keeper reports nothing.
+    static constexpr const char *reportArgument = "--report-held";
+    static constexpr const char *heldReport = "held\n";
 };

@@ -116,8 +116,9 @@ struct WlrProtocol
 template<typename P> class Selection
 {
 public:
-    explicit Selection(const QList<Format> &formats)
+    Selection(const QList<Format> &formats, const std::function<void()> &taken)
         : m_formats(formats)
+        , m_taken(taken)
     { }
 
     bool serve(wl_display *display, typename P::Manager *manager, wl_seat *seat)
@@ -131,6 +132,9 @@ public:
         P::setSelection(device, source);
         // A compositor that refuses the selection ends the connection with an error.
         const bool taken = wl_display_roundtrip(display) >= 0;
+        // Answered without an error and not replaced at once: the compositor holds it.
+        if (taken && !m_ended && m_taken)
+            m_taken();
         while (taken && !m_ended && wl_display_dispatch(display) >= 0) { }
         P::destroy(source);
         P::destroy(device);
@@ -174,16 +178,17 @@ private:
         typename P::DeviceListener deviceListener { &dataOffer, &selection, &finished, &selection };
 
     const QList<Format> &m_formats;
+    const std::function<void()> &m_taken;
     bool m_ended = false;
 };
 
 template<typename P>
 bool serveThrough(wl_display *display, wl_registry *registry, uint32_t name, wl_seat *seat,
-    const QList<Format> &formats)
+    const QList<Format> &formats, const std::function<void()> &taken)
 {
     auto *manager = static_cast<typename P::Manager *>(
         wl_registry_bind(registry, name, P::managerInterface(), 1));
-    const bool served = Selection<P>(formats).serve(display, manager, seat);
+    const bool served = Selection<P>(formats, taken).serve(display, manager, seat);
     P::destroy(manager);
     return served;
 }
@@ -211,7 +216,7 @@ void removeGlobal(void *, wl_registry *, uint32_t) { }
 
 const wl_registry_listener registryListener { addGlobal, removeGlobal };
 
-bool serveOn(wl_display *display, const QList<Format> &formats)
+bool serveOn(wl_display *display, const QList<Format> &formats, const std::function<void()> &taken)
 {
     Globals globals;
     wl_registry *registry = wl_display_get_registry(display);
@@ -222,8 +227,8 @@ bool serveOn(wl_display *display, const QList<Format> &formats)
         auto *seat = static_cast<wl_seat *>(
             wl_registry_bind(registry, globals.seat, &wl_seat_interface, 1));
         served = globals.ext != 0
-            ? serveThrough<ExtProtocol>(display, registry, globals.ext, seat, formats)
-            : serveThrough<WlrProtocol>(display, registry, globals.wlr, seat, formats);
+            ? serveThrough<ExtProtocol>(display, registry, globals.ext, seat, formats, taken)
+            : serveThrough<WlrProtocol>(display, registry, globals.wlr, seat, formats, taken);
         wl_seat_destroy(seat);
     }
     wl_registry_destroy(registry);
@@ -232,7 +237,7 @@ bool serveOn(wl_display *display, const QList<Format> &formats)
 
 } // namespace
 
-bool DataControlClipboard::serve(const QList<Format> &formats)
+bool DataControlClipboard::serve(const QList<Format> &formats, const std::function<void()> &taken)
 {
     // Only the session's own compositor: without WAYLAND_DISPLAY libwayland would try
     // "wayland-0", which may belong to another session.
@@ -241,7 +246,7 @@ bool DataControlClipboard::serve(const QList<Format> &formats)
     wl_display *display = wl_display_connect(nullptr);
     if (!display)
         return false;
-    const bool served = serveOn(display, formats);
+    const bool served = serveOn(display, formats, taken);
     wl_display_disconnect(display);
     return served;
 }

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QList>
 
+#include <functional>
 #include <utility>
 
 // The Wayland clipboard held through the compositor's data-control protocol, the way a
@@ -19,6 +20,6 @@ public:
 
     // Takes the clipboard of the session's first seat with formats and serves them until
     // another program takes the clipboard or the compositor goes away. False when the
-    // clipboard could not be taken.
-    static bool serve(const QList<Format> &formats);
+    // clipboard could not be taken. taken() runs once the compositor holds the selection.
+    static bool serve(const QList<Format> &formats, const std::function<void()> &taken = {});
 };

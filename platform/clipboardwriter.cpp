@@ -3,36 +3,17 @@
 
 #include "clipboardwriter.h"
 
+#include "clipboardkeeper.h"
+#include "eventswithoutinput.h"
+
 #include <QClipboard>
-#include <QDeadlineTimer>
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QMimeData>
-#include <QTimer>
 #include <QWindow>
 
-#include <functional>
 #include <memory>
-
-namespace {
-
-// Runs the event loop, user input held back, until done() or the time is up.
-void runEventsUntil(const std::function<bool()> &done, std::chrono::milliseconds time)
-{
-    const QDeadlineTimer deadline(time);
-    if (done())
-        return;
-    QEventLoop loop;
-    QTimer check;
-    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
-        if (done() || deadline.hasExpired())
-            loop.quit();
-    });
-    check.start(std::chrono::milliseconds(5));
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-}
-
-} // namespace
 
 ClipboardWriter::ClipboardWriter(Waits waits)
     : m_waits(waits)
@@ -50,38 +31,59 @@ bool ClipboardWriter::write(QMimeData *data, const QWindow *window)
         QObject::disconnect(m_listening);
         return owns();
     }
-    if (awaitFocus(window))
-        return offer(data);
-    // The focus is late (a loaded machine): this first offer may be refused, so a copy of the
-    // content is kept to offer once more when the focus is back.
-    auto again = std::make_unique<QMimeData>();
-    for (const QString &format : data->formats())
-        again->setData(format, data->data(format));
-    if (offer(data))
+    // The compositor may refuse the content: a copy is kept to offer once more and to hand
+    // to a keeper.
+    const std::unique_ptr<QMimeData> kept = copyOf(*data);
+    const bool focused = awaitFocus(window);
+    if (offer(data, window))
         return true;
-    return awaitFocus(window) && offer(again.release());
+    // The focus was late (a loaded machine): offered again now that it is back.
+    if (!focused && awaitFocus(window) && offer(copyOf(*kept).release(), window))
+        return true;
+    return keeperHolds(*kept);
 }
 
-bool ClipboardWriter::offer(QMimeData *data)
+bool ClipboardWriter::keeperHolds(const QMimeData &data)
+{
+    return ClipboardKeeper::holdNow(data, m_waits.answer);
+}
+
+std::unique_ptr<QMimeData> ClipboardWriter::copyOf(const QMimeData &data)
+{
+    auto copy = std::make_unique<QMimeData>();
+    for (const QString &format : data.formats())
+        copy->setData(format, data.data(format));
+    return copy;
+}
+
+bool ClipboardWriter::offer(QMimeData *data, const QWindow *window)
 {
     m_answers = 0;
     set(data);
     awaitAnswer();
     QObject::disconnect(m_listening);
+    // Qt reports a change of its own when it learns that no window of the program has the
+    // keyboard focus (it drops what another program offered): no answer, and the compositor
+    // is about to refuse. The focus change comes with it, and is let through first.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     // A compositor that has not answered may still cancel the content.
-    return owns() && m_answers > 0;
+    return owns() && m_answers > 0 && hasFocus(window);
+}
+
+bool ClipboardWriter::hasFocus(const QWindow *window)
+{
+    return !window || QGuiApplication::focusWindow() == window;
 }
 
 bool ClipboardWriter::awaitFocus(const QWindow *window) const
 {
-    const auto focused = [window] { return !window || QGuiApplication::focusWindow() == window; };
-    runEventsUntil(focused, m_waits.focus);
-    return focused();
+    EventsWithoutInput::runUntil([window] { return hasFocus(window); }, m_waits.focus);
+    return hasFocus(window);
 }
 
 void ClipboardWriter::awaitAnswer()
 {
-    runEventsUntil([this] { return m_answers > 0 || !owns(); }, m_waits.answer);
+    EventsWithoutInput::runUntil([this] { return m_answers > 0 || !owns(); }, m_waits.answer);
 }
 
 void ClipboardWriter::set(QMimeData *data)

@@ -6,6 +6,7 @@
 #include <QMetaObject>
 
 #include <chrono>
+#include <memory>
 
 class QMimeData;
 class QWindow;
@@ -16,8 +17,11 @@ class QWindow;
 // runs; the focus comes back some milliseconds later. So the content is set once the window
 // is Qt's focus window again (or a deadline has passed, and then once more when the focus is
 // back), and where the desktop answers later (Wayland: the new selection is offered back, or
-// the source is cancelled) the answer is awaited. Input events wait meanwhile, so that
-// nothing edits the text under a cut.
+// the source is cancelled) the answer is awaited. KWin can still refuse a window Qt sees
+// focused: after a menu closes it gives the keyboard focus back only at the next input. The
+// content refused goes to a keeper process then, which sets it through the compositor's
+// data-control protocol, bound to no focus, where the compositor has one. Input events wait
+// meanwhile, so that nothing edits the text under a cut.
 class ClipboardWriter
 {
 public:
@@ -48,9 +52,13 @@ protected:
     virtual bool compositorDecides() const;
     // The desktop said something about the clipboard after set().
     void noteAnswer() { ++m_answers; }
+    // Whether a keeper process took the content the desktop refused to this program.
+    virtual bool keeperHolds(const QMimeData &data);
 
 private:
-    bool offer(QMimeData *data);
+    static std::unique_ptr<QMimeData> copyOf(const QMimeData &data);
+    static bool hasFocus(const QWindow *window);
+    bool offer(QMimeData *data, const QWindow *window);
     bool awaitFocus(const QWindow *window) const;
     void awaitAnswer();
 

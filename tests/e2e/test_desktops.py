@@ -59,9 +59,7 @@ class DesktopTests:
         """Opens a menu of the focused main window by its access key and, once it shows,
         chooses an item by its key, as a person who sees the menu would: a key that reaches
         the compositor before the menu's grab makes mutter and KWin close the menu, and the
-        key goes to the edit area. Copy and cut keep their keys in one burst: chosen so from a
-        shown menu, KWin 5.27 refuses them (it leaves the keyboard focus on no window when
-        the menu goes), a fault of its own, noted on the issue."""
+        key goes to the edit area."""
         self.program.wait_for_window(TITLE, timeout=WAIT)
         known = self.window_ids()
         self.desktop.key(menu_key)
@@ -78,10 +76,12 @@ class DesktopTests:
     def test_copy_and_cut_from_the_menu_and_by_key(self):
         self.desktop.type_text("abc def")
         with self.subTest("Kopiuj from the menu"):
-            self.desktop.key("ctrl+a", "alt+e", "k")
+            self.desktop.key("ctrl+a")
+            self.choose("alt+e", "k")
             self.desktop.wait_for_clipboard("abc def", timeout=WAIT)
         with self.subTest("Wytnij from the menu"):
-            self.desktop.key("End", "shift+Left", "shift+Left", "shift+Left", "alt+e", "y")
+            self.desktop.key("End", "shift+Left", "shift+Left", "shift+Left")
+            self.choose("alt+e", "y")
             self.desktop.wait_for_clipboard("def", timeout=WAIT)
             # The cut text left the edit area.
             self.desktop.key("ctrl+a", "ctrl+c")

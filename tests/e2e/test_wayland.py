@@ -5,12 +5,15 @@
 XWayland under sway. Keys, menus, dialogs and the clipboard as a Wayland user has them."""
 
 import os
+import select
+import subprocess
 import unittest
 
 import harness
 import wayland
 
 PROGRAM = harness.program_path()
+KEEPER = os.path.join(os.path.dirname(PROGRAM), "zapiskor-clipboard-keeper")
 TITLE = harness.WINDOW_TITLE
 LINES = ["Pierwszy wiersz: żółć", "drugi wiersz"]
 TEXT = "\n".join(LINES)
@@ -106,6 +109,25 @@ class NativeSwayTest(WaylandCase):
     def tearDownClass(cls):
         cls.desktop.stop()
 
+    def start_reporting_keeper(self, text):
+        """A keeper asked, as the program asks it where the compositor refused the clipboard,
+        to take it at once and to say when it holds it."""
+        data = text.encode()
+        keeper = harness.spawn([KEEPER, "--report-held"], self.desktop.env,
+                               stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+        self.addCleanup(harness.reap, keeper)
+        keeper.stdin.write(b"text/plain\n%d\n%s" % (len(data), data))
+        keeper.stdin.close()
+        return keeper
+
+    @staticmethod
+    def keeper_report(keeper):
+        """What the keeper says, up to the end of its line or of its output."""
+        readable, _, _ = select.select([keeper.stdout], [], [], harness.DEFAULT_TIMEOUT)
+        if not readable:
+            raise AssertionError("the keeper said nothing within %d s" % harness.DEFAULT_TIMEOUT)
+        return keeper.stdout.readline()
+
     def setUp(self):
         self.assertNotIn("DISPLAY", self.desktop.env)
         self.folder = os.path.join(self.desktop.dir, self.id().rsplit(".", 1)[-1])
@@ -196,6 +218,14 @@ class NativeSwayTest(WaylandCase):
         self.keeper_gives_way()
 
 
+    def test_keeper_takes_the_clipboard_at_once_and_says_so(self):
+        keeper = self.start_reporting_keeper("Zażółć gęślą")
+        # Said only once the compositor holds it: a paste right after gets it.
+        self.assertEqual(self.keeper_report(keeper), b"held\n")
+        self.assertEqual(self.desktop.clipboard("text/plain"), "Zażółć gęślą")
+        self.keeper_gives_way()
+
+
 class XWaylandSwayTest(WaylandCase):
     """The program on XWayland: its X11 clipboard must reach Wayland programs too."""
 
@@ -274,6 +304,12 @@ class WestonTest(WaylandCase):
         self.desktop.wait_for_clipboard(TEXT)
         harness.wait_until(lambda: not self.desktop.clipboard_keepers(),
                            "the keeper to leave the text to the compositor")
+
+    def test_keeper_says_nothing_without_data_control(self):
+        keeper = NativeSwayTest.start_reporting_keeper(self, "tekst")
+        # It ends at once, having said nothing: the program keeps the text where it is.
+        self.assertEqual(NativeSwayTest.keeper_report(keeper), b"")
+        self.assertEqual(keeper.wait(timeout=harness.DEFAULT_TIMEOUT), 0)
 
 
 if __name__ == "__main__":

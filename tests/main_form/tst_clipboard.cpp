@@ -50,8 +50,14 @@ struct CompositorClipboard
     QString text;
     int offers = 0;
     // "takes" the content from the focused window, "refuses" everything, or stays
-    // "silent": never says whether it took the content, which it may still cancel.
+    // "silent": never says whether it took the content, which it may still cancel. As KWin
+    // after a menu closed, it may also take "the focus away": the program hears of the lost
+    // focus together with a change Qt reports itself, and the compositor refuses after.
     QString answers = QStringLiteral("takes");
+    // Whether a keeper can set the clipboard without the focus (data-control).
+    bool keeper = false;
+    int keeperStarts = 0;
+    QWindow *elsewhere = nullptr;
 };
 
 // A clipboard that, as KWin's, takes content only from the window that has the keyboard
@@ -76,6 +82,17 @@ protected:
         m_owns = true;
         if (m_compositor->answers == QStringLiteral("silent"))
             return;
+        if (m_compositor->answers == QStringLiteral("the focus away")) {
+            QTimer::singleShot(1, &m_context, [this] {
+                m_compositor->elsewhere->requestActivate();
+                noteAnswer();
+            });
+            QTimer::singleShot(30, &m_context, [this] {
+                m_owns = false;
+                noteAnswer();
+            });
+            return;
+        }
         QTimer::singleShot(1, &m_context, [this, taken, text = content->text()] {
             m_owns = taken;
             if (taken)
@@ -85,6 +102,13 @@ protected:
     }
     bool owns() const override { return m_owns; }
     bool compositorDecides() const override { return true; }
+    bool keeperHolds(const QMimeData &data) override
+    {
+        ++m_compositor->keeperStarts;
+        if (m_compositor->keeper)
+            m_compositor->text = data.text();
+        return m_compositor->keeper;
+    }
 
 private:
     std::shared_ptr<CompositorClipboard> m_compositor;
@@ -375,16 +399,18 @@ void tst_Clipboard::copyAndCutWaitForTheCompositor_data()
     QTest::addColumn<QString>("clipboard");
     QTest::addColumn<QString>("document");
     QTest::addColumn<int>("offers");
+    QTest::addColumn<bool>("keeper");
 
     const QString text = QStringLiteral("Zażółć gęślą");
     const QString cut = QStringLiteral("Zażęślą");
     const QString part = QStringLiteral("ółć g");
-    const auto row
-        = [](const char *name, const char *command, const char *focus, const char *answers,
-              const QString &clipboard, const QString &document, int offers = 1) {
-              QTest::newRow(name) << QString::fromUtf8(command) << QString::fromUtf8(focus)
-                                  << QString::fromUtf8(answers) << clipboard << document << offers;
-          };
+    const auto row = [](const char *name, const char *command, const char *focus,
+                         const char *answers, const QString &clipboard, const QString &document,
+                         int offers = 1, bool keeper = false) {
+        QTest::newRow(name) << QString::fromUtf8(command) << QString::fromUtf8(focus)
+                            << QString::fromUtf8(answers) << clipboard << document << offers
+                            << keeper;
+    };
     row("main menu copy", "Kopiuj1", "back", "takes", part, text);
     row("main menu cut", "Wytnij1", "back", "takes", part, cut);
     row("context menu copy", "Kopiuj2", "back", "takes", part, text);
@@ -405,6 +431,16 @@ void tst_Clipboard::copyAndCutWaitForTheCompositor_data()
     // the text rather than risk it.
     row("Ctrl+X unanswered", "ctrl+x", "kept", "silent", "", text);
     row("menu cut unanswered", "Wytnij1", "back", "silent", "", text);
+    // Refused where the compositor lets a keeper set the clipboard without the focus: the
+    // keeper holds the content, and only then does the cut remove it.
+    row("Ctrl+C refused, kept by a keeper", "ctrl+c", "kept", "refuses", part, text, 1, true);
+    row("menu cut refused, kept by a keeper", "Wytnij1", "back", "refuses", part, cut, 1, true);
+    row("menu copy, focus never back, kept by a keeper", "Kopiuj1", "away", "takes", part, text, 1,
+        true);
+    // A change Qt reports as it learns the focus is gone is no answer.
+    row("menu cut, focus taken away", "Wytnij1", "kept", "the focus away", "", text);
+    row("menu cut, focus taken away, kept by a keeper", "Wytnij1", "kept", "the focus away", part,
+        cut, 1, true);
 }
 
 void tst_Clipboard::copyAndCutWaitForTheCompositor()
@@ -415,10 +451,15 @@ void tst_Clipboard::copyAndCutWaitForTheCompositor()
     QFETCH(QString, clipboard);
     QFETCH(QString, document);
     QFETCH(int, offers);
+    QFETCH(bool, keeper);
 
     QWindow *window = Form1->windowHandle();
     auto compositor = std::make_shared<CompositorClipboard>();
     compositor->answers = answers;
+    compositor->keeper = keeper;
+    QWindow elsewhere;
+    elsewhere.show();
+    compositor->elsewhere = &elsewhere;
     // The focus that never comes back and the answer that never comes are waited for
     // briefly; every other wait has its default deadline, long enough for a loaded machine.
     ClipboardWriter::Waits waits = ClipboardWriter::defaultWaits;
@@ -455,6 +496,9 @@ void tst_Clipboard::copyAndCutWaitForTheCompositor()
     QCOMPARE(compositor->offers, offers);
     QCOMPARE(compositor->text, clipboard);
     QCOMPARE(documentText(edit()->document()), document);
+    // A keeper is asked only where the desktop refused the content.
+    const bool refused = answers != QStringLiteral("takes") || focus == QStringLiteral("away");
+    QCOMPARE(compositor->keeperStarts > 0, refused);
 }
 
 void tst_Clipboard::contextMenuItemsActLikeMainMenu_data()
