@@ -6,6 +6,7 @@
 #include "applicationtitle.h"
 #include "errortext.h"
 #include "exception.h"
+#include "keyboardfocuscatchup.h"
 #include "modalrunner.h"
 #include "platformtexts.h"
 
@@ -33,6 +34,7 @@ TApplication::TApplication(QObject *parent)
         QApplication::setWindowIcon(icon);
     loadPlatformTranslations();
     keepSettingsPrivate();
+    KeyboardFocusCatchUp::installWhereNeeded();
     Application = this;
 }
 

@@ -69,6 +69,12 @@ class DesktopTests:
     def quit_from_menu(self):
         self.choose("alt+p", "w")
 
+    def copy_all(self):
+        # The second menu's key is the first input after the first menu went: KWin gives the
+        # focus back only then.
+        self.choose("alt+e", "z")
+        self.choose("alt+e", "k")
+
     def test_window_has_app_id_and_size(self):
         self.assertEqual(self.window["app_id"], wayland.APP_ID)
         self.assertEqual(self.window_size(self.window), self.OUTER_SIZE)
