@@ -27,10 +27,10 @@ run: build
 
 test: configure
 	cmake --build --preset default --target zapiskor_tests
-	cd $(BUILD_DIR) && ctest --output-on-failure --label-exclude '^desktop$$'
+	cd $(BUILD_DIR) && ctest --output-on-failure
 
-# The end-to-end tests under headless GNOME and KDE Plasma (Debian 12's gnome-shell and
-# kwin_wayland, which scripts/install-deps installs there).
+# Only the end-to-end tests under headless GNOME and KDE Plasma (Debian 12's gnome-shell and
+# kwin_wayland, which scripts/install-deps installs there); `make test` runs them too.
 test-desktops: configure
 	cmake --build --preset default --target zapiskor_tests
 	cd $(BUILD_DIR) && ctest --output-on-failure --label-regex '^desktop$$'
