@@ -59,12 +59,15 @@ class DesktopTests:
         """Opens a menu of the focused main window by its access key and, once it shows,
         chooses an item by its key, as a person who sees the menu would: a key that reaches
         the compositor before the menu's grab makes mutter and KWin close the menu, and the
-        key goes to the edit area."""
+        key goes to the edit area. Then it waits for the menu to go, as a person who goes on
+        typing would."""
         self.program.wait_for_window(TITLE, timeout=WAIT)
         known = self.window_ids()
         self.desktop.key(menu_key)
-        harness.wait_until(lambda: self.window_ids() - known, "the menu to show", WAIT)
+        menu = harness.wait_until(lambda: self.window_ids() - known, "the menu to show", WAIT)
         self.desktop.key(item_key)
+        # Keys that come before the menu has gone are the menu's.
+        harness.wait_until(lambda: not menu & self.window_ids(), "the menu to close", WAIT)
 
     def quit_from_menu(self):
         self.choose("alt+p", "w")
@@ -97,6 +100,21 @@ class DesktopTests:
             self.desktop.wait_for_clipboard("c ", timeout=WAIT)
             self.desktop.key("ctrl+a", "ctrl+c")
             self.desktop.wait_for_clipboard("ab", timeout=WAIT)
+
+    def test_paste_from_the_menu_one_command_after_another(self):
+        # Each menu command right after the one before: under KWin the next menu's key is the
+        # first input after a menu went, which gives the window the keyboard focus back.
+        self.desktop.type_text("abc")
+        source = self.desktop.offer_clipboard("XYZ")
+        self.addCleanup(harness.reap, source)
+        self.choose("alt+e", "w")
+        self.choose("alt+e", "w")
+        self.copy_all()
+        self.desktop.wait_for_clipboard("abcXYZXYZ", timeout=WAIT)
+        self.desktop.key("End")
+        self.choose("alt+e", "w")
+        self.copy_all()
+        self.desktop.wait_for_clipboard("abcXYZXYZ" * 2, timeout=WAIT)
 
     def test_clipboard_outlives_the_program_in_every_format(self):
         lines = ["Pierwszy wiersz", "drugi wiersz"]
