@@ -101,6 +101,17 @@ class DesktopTests:
             self.desktop.key("ctrl+a", "ctrl+c")
             self.desktop.wait_for_clipboard("ab", timeout=WAIT)
 
+    def test_copy_and_cut_from_the_context_menu(self):
+        self.desktop.type_text("abc def")
+        self.desktop.key("ctrl+a")
+        self.choose("Menu", "k")
+        self.desktop.wait_for_clipboard("abc def", timeout=WAIT)
+        self.desktop.key("End", "shift+Left", "shift+Left", "shift+Left")
+        self.choose("Menu", "y")
+        self.desktop.wait_for_clipboard("def", timeout=WAIT)
+        self.copy_all()
+        self.desktop.wait_for_clipboard("abc ", timeout=WAIT)
+
     def test_paste_from_the_menu_one_command_after_another(self):
         # Each menu command right after the one before: under KWin the next menu's key is the
         # first input after a menu went, which gives the window the keyboard focus back.
