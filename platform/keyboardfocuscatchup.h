@@ -20,13 +20,13 @@ class KeyboardFocusCatchUp : public QObject
 public:
     // On Wayland, watches the application's keys for the rest of its life.
     static void installWhereNeeded();
-    // The window a key for receiver shows to have the keyboard focus, or none where Qt
-    // already has an active window.
-    static QWidget *windowToActivate(const QObject *receiver);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     using QObject::QObject;
+    // The window a key for receiver shows to have the keyboard focus, or none where Qt
+    // already has an active window.
+    static QWidget *windowToActivate(const QObject *receiver);
 };

@@ -97,18 +97,6 @@ class WaylandCase(unittest.TestCase):
         harness.wait_until(lambda: not set(keepers) & set(self.desktop.clipboard_keepers()),
                            "the clipboard keeper to end")
 
-
-class NativeSwayTest(WaylandCase):
-    """sway without XWayland: no X server in the session at all."""
-
-    @classmethod
-    def setUpClass(cls):
-        cls.desktop = wayland.SwayDesktop(xwayland=False).__enter__()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.desktop.stop()
-
     def start_reporting_keeper(self, text):
         """A keeper asked, as the program asks it where the compositor refused the clipboard,
         to take it at once and to say when it holds it."""
@@ -127,6 +115,18 @@ class NativeSwayTest(WaylandCase):
         if not readable:
             raise AssertionError("the keeper said nothing within %d s" % harness.DEFAULT_TIMEOUT)
         return keeper.stdout.readline()
+
+
+class NativeSwayTest(WaylandCase):
+    """sway without XWayland: no X server in the session at all."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.desktop = wayland.SwayDesktop(xwayland=False).__enter__()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.desktop.stop()
 
     def setUp(self):
         self.assertNotIn("DISPLAY", self.desktop.env)
@@ -217,7 +217,6 @@ class NativeSwayTest(WaylandCase):
         self.assert_kept_in_every_format(TEXT)
         self.keeper_gives_way()
 
-
     def test_keeper_takes_the_clipboard_at_once_and_says_so(self):
         keeper = self.start_reporting_keeper("Zażółć gęślą")
         # Said only once the compositor holds it: a paste right after gets it.
@@ -306,9 +305,9 @@ class WestonTest(WaylandCase):
                            "the keeper to leave the text to the compositor")
 
     def test_keeper_says_nothing_without_data_control(self):
-        keeper = NativeSwayTest.start_reporting_keeper(self, "tekst")
+        keeper = self.start_reporting_keeper("tekst")
         # It ends at once, having said nothing: the program keeps the text where it is.
-        self.assertEqual(NativeSwayTest.keeper_report(keeper), b"")
+        self.assertEqual(self.keeper_report(keeper), b"")
         self.assertEqual(keeper.wait(timeout=harness.DEFAULT_TIMEOUT), 0)
 
 
