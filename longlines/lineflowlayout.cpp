@@ -7,6 +7,7 @@
 #include "linedivision.h"
 
 #include <QFontMetrics>
+#include <QScopeGuard>
 #include <QTextBlock>
 #include <QTextBoundaryFinder>
 #include <QTextDocument>
@@ -325,11 +326,23 @@ void LineFlowLayout::layOutLines(const QTextBlock &block, qreal start, qreal row
         if (wasRooted && !rooted)
             unrootPiecesAfter(block);
     }
-    if (doc->lineCount() != linesBefore && !m_sizeChanging) {
-        m_sizeChanging = true;
-        emit documentSizeChanged(documentSize());
+    if (doc->lineCount() != linesBefore && !m_sizeChanging)
+        announceSizeChange();
+}
+
+// What measures the document on the news (Qt's scroll bars, from its end) lays out only a
+// few pieces before those it measures, in a paint too: else the first paint after opening
+// a line of megabytes would lay all of it out.
+void LineFlowLayout::announceSizeChange()
+{
+    const bool wholeLines = m_wholeLines;
+    m_sizeChanging = true;
+    m_wholeLines = false;
+    const auto restore = qScopeGuard([this, wholeLines] {
         m_sizeChanging = false;
-    }
+        m_wholeLines = wholeLines;
+    });
+    emit documentSizeChanged(documentSize());
 }
 
 // A word that runs on into the next piece goes on the row of the piece's last line only

@@ -36,7 +36,8 @@ public:
     QRectF blockBoundingRect(const QTextBlock &block) const override;
 
     // While set (the edit area sets it while it paints), a piece is laid out after all the
-    // pieces of its line before it that need it; otherwise after up to a few of them.
+    // pieces of its line before it that need it; otherwise, and for what measures the
+    // document as its size changes, after up to a few of them.
     void setWholeLines(bool whole) { m_wholeLines = whole; }
     // Where the edit area's caret is: its piece is laid out as the whole line would be
     // before anything measures it, as where Qt scrolls to depends on it.
@@ -65,6 +66,7 @@ private:
     void layOut(const QTextBlock &block, bool whole);
     void layOutPiece(const QTextBlock &block);
     void layOutLines(const QTextBlock &block, qreal start, qreal rowHeight, bool rooted);
+    void announceSizeChange();
     void keepRunningWordTogether(const QTextBlock &block, QTextLine &line, qreal lineWidth) const;
     bool mayShareRow(const QTextBlock &block) const;
     qreal availableWidth() const;

@@ -445,10 +445,7 @@ qreal LongLineEdit::caretX(const QTextCursor &cursor) const
 // After a vertical move Qt made, the run goes on from where it put the caret.
 void LongLineEdit::noteVerticalMove(const QKeyEvent *event)
 {
-    if (event->matches(QKeySequence::MoveToPreviousLine)
-        || event->matches(QKeySequence::MoveToNextLine)
-        || event->matches(QKeySequence::SelectPreviousLine)
-        || event->matches(QKeySequence::SelectNextLine))
+    if (isRowMove(event))
         m_verticalXAt = textCursor().position();
 }
 
@@ -526,6 +523,8 @@ void LongLineEdit::keyPressEvent(QKeyEvent *event)
     const bool shown
         = (textCursor().position() != caretBefore || document()->revision() != revisionBefore)
         && !event->matches(QKeySequence::SelectAll);
+    if (textCursor().position() != caretBefore && !isVerticalMove(event))
+        aimVerticalMovesInWholeLine();
     followCaret(linesBefore, shown);
 }
 
@@ -661,6 +660,40 @@ void LongLineEdit::passKey(QKeyEvent *event)
     noteVerticalMove(event);
     moveOverDividedWord(event, before);
     extendAlongSharedRow(event);
+}
+
+// Qt's cursor takes the x its vertical moves aim at from the rows its piece had as it
+// moved there; a jump may land in a piece laid out as the whole line flows only after.
+void LongLineEdit::aimVerticalMovesInWholeLine()
+{
+    QTextCursor cursor = textCursor();
+    // A cursor after an edit measures its x at its next vertical move.
+    if (cursor.verticalMovementX() < 0)
+        return;
+    const QTextBlock block = cursor.block();
+    blockBoundingRect(block);
+    const QTextLine line = block.layout()->lineForTextPosition(cursor.positionInBlock());
+    const int x = line.isValid() ? int(line.cursorToX(cursor.positionInBlock())) : -1;
+    if (x < 0 || x == cursor.verticalMovementX())
+        return;
+    cursor.setVerticalMovementX(x);
+    setTextCursor(cursor);
+}
+
+bool LongLineEdit::isRowMove(const QKeyEvent *event)
+{
+    return event->matches(QKeySequence::MoveToPreviousLine)
+        || event->matches(QKeySequence::MoveToNextLine)
+        || event->matches(QKeySequence::SelectPreviousLine)
+        || event->matches(QKeySequence::SelectNextLine);
+}
+
+bool LongLineEdit::isVerticalMove(const QKeyEvent *event)
+{
+    return isRowMove(event) || event->matches(QKeySequence::MoveToPreviousPage)
+        || event->matches(QKeySequence::MoveToNextPage)
+        || event->matches(QKeySequence::SelectPreviousPage)
+        || event->matches(QKeySequence::SelectNextPage);
 }
 
 void LongLineEdit::stepOverDivision(const QKeyEvent *event)

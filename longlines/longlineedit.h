@@ -45,6 +45,9 @@ protected:
     void passKey(QKeyEvent *event);
     // Whether the key types text.
     static bool insertsText(const QKeyEvent *event);
+    // After the caret was put somewhere other than by a vertical move: Up and Down aim at
+    // its x in the rows of the whole line, as in Qt's paragraph laid out whole.
+    void aimVerticalMovesInWholeLine();
 
     // Runs an edit the user asked for, then tidies the divisions of long lines it touched,
     // in the same undo step. Undo and redo return to tidy states and are not tidied.
@@ -65,6 +68,8 @@ private:
     bool moveAcrossSharedRow(const QKeyEvent *event);
     qreal caretX(const QTextCursor &cursor) const;
     void noteVerticalMove(const QKeyEvent *event);
+    static bool isRowMove(const QKeyEvent *event);
+    static bool isVerticalMove(const QKeyEvent *event);
     void extendAlongSharedRow(const QKeyEvent *event);
     void paintSharedRowBelow(const QRect &area);
     void finishDividedLines(const QRect &area, const QRect &asked);

@@ -88,6 +88,7 @@ void TRichEdit::PasteFromClipboard()
 void TRichEdit::SelectAll()
 {
     selectAll();
+    aimVerticalMovesInWholeLine();
 }
 
 // The selection is shown only while the edit area has the focus.

@@ -237,6 +237,17 @@ Input inProgramFont()
     };
 }
 
+// Select All as the menus run it.
+Input selectedAllFromMenu()
+{
+    return [](QPlainTextEdit *area) {
+        if (auto *edit = qobject_cast<TRichEdit *>(area))
+            edit->SelectAll();
+        else
+            area->selectAll();
+    };
+}
+
 Input inTurn(const QList<Input> &inputs)
 {
     return [inputs](QPlainTextEdit *area) {
@@ -1373,6 +1384,13 @@ void tst_LongLines::inputActsAsInOneBlock_data()
             << between
             << inTurn({ toEnd, pressed(Qt::SHIFT | Qt::Key_Up, ups), typed(QStringLiteral("x")) });
     }
+    // The jump lands in a piece laid out so far only for the scroll bar's measure.
+    for (int ups : { 1, 4 })
+        QTest::addRow("Up x%d from the end of a long line", ups)
+            << longLine << inTurn({ toEnd, pressed(Qt::Key_Up, ups), typed(QStringLiteral("x")) });
+    QTest::newRow("Select All from the menu, Up in a long line")
+        << longLine
+        << inTurn({ selectedAllFromMenu(), pressed(Qt::Key_Up), typed(QStringLiteral("x")) });
     for (int downs = 1; downs <= 12; downs += 3)
         QTest::addRow("click, Down x%d in a long line", downs)
             << longLine
