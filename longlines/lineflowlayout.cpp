@@ -8,6 +8,7 @@
 
 #include <QFontMetrics>
 #include <QScopeGuard>
+#include <QSignalBlocker>
 #include <QTextBlock>
 #include <QTextBoundaryFinder>
 #include <QTextDocument>
@@ -143,16 +144,55 @@ void LineFlowLayout::documentChanged(int from, int charsRemoved, int charsAdded)
     const bool inOneBlock = changed == changedEnd && changed.isValid() && changed.length() > 0
         && document()->blockCount() == m_blockCount;
     relayOutWordBefore(changed);
-    // Qt would lay the block out once for itself and this class once more.
-    if (inOneBlock)
-        relayOutAlone(changed);
-    else
+    // Qt's edit measures the document from its end as the change's size is announced: the
+    // pieces after the change are laid out as they now flow first, as in one paragraph.
+    m_sizeHeld = true;
+    m_sizePending = false;
+    {
+        const auto held = qScopeGuard([this] { m_sizeHeld = false; });
+        // Qt would lay the block out once for itself and this class once more.
+        if (inOneBlock)
+            relayOutAlone(changed);
+        else
+            changeAcrossBlocks(from, charsRemoved, charsAdded);
+        m_blockCount = document()->blockCount();
+        // The row that a changed piece goes on along is drawn with the piece before.
+        if (sharesRow(changed))
+            emit updateBlock(changed.previous());
+        const QTextBlock last = document()->findBlock(from + charsAdded);
+        // Qt left the changed blocks to be laid out when next measured.
+        if (!inOneBlock && DivisionMark::isDivisionBefore(last.next()) && !isOwnLayout(last))
+            layOut(last, wantsWholeLine(last));
+        relayOutPiecesAfter(last);
+    }
+    if (m_sizePending)
+        announceSizeChange();
+}
+
+// Qt's handling of a change across blocks, with its news of the size held back for the
+// end of the change.
+void LineFlowLayout::changeAcrossBlocks(int from, int charsRemoved, int charsAdded)
+{
+    const QTextDocument *doc = document();
+    const int blocksBefore = m_blockCount < 0 ? 1 : m_blockCount;
+    {
+        const QSignalBlocker quiet(this);
         QPlainTextDocumentLayout::documentChanged(from, charsRemoved, charsAdded);
-    m_blockCount = document()->blockCount();
-    // The row that a changed piece goes on along is drawn with the piece before.
-    if (sharesRow(changed))
-        emit updateBlock(changed.previous());
-    relayOutPiecesAfter(document()->findBlock(from + charsAdded));
+    }
+    const QTextBlock start = doc->findBlock(from);
+    const QTextBlock end = doc->findBlock(qMax(0, from + charsRemoved + charsAdded - 1));
+    const int added = doc->blockCount() - blocksBefore;
+    if (added != 0)
+        m_sizePending = true;
+    if (added == 1 && end.blockNumber() == doc->blockCount() - 1) {
+        for (QTextBlock block = start; block.isValid(); block = block.next()) {
+            emit updateBlock(block);
+            if (block == end)
+                break;
+        }
+        return;
+    }
+    emit update(QRectF(0., -doc->documentMargin(), 1000000000., 1000000000.));
 }
 
 // Where the piece before a changed one ends inside a word that runs on into it, its last
@@ -175,14 +215,21 @@ void LineFlowLayout::relayOutPiecesAfter(const QTextBlock &changed)
     int ahead = lookAhead;
     for (QTextBlock block = changed.next(); block.isValid() && ahead > 0;
          block = block.next(), --ahead) {
-        if (!DivisionMark::isDivisionBefore(block) || block.layout()->lineCount() == 0
-            || isCurrent(block, false))
+        if (!DivisionMark::isDivisionBefore(block) || !wasLaidOut(block) || isCurrent(block, false))
             break;
         layOut(block, false);
         relaid = true;
     }
     if (relaid)
         requestUpdate();
+}
+
+// Whether the piece has been laid out: Qt clears the layouts of the blocks a change
+// spans, which this class has laid out before.
+bool LineFlowLayout::wasLaidOut(const QTextBlock &block) const
+{
+    const FlowRecord *record = recordOf(block);
+    return block.layout()->lineCount() > 0 || (record && record->lines > 0);
 }
 
 // What Qt does for an edit within one block, the block laid out by this class.
@@ -326,8 +373,12 @@ void LineFlowLayout::layOutLines(const QTextBlock &block, qreal start, qreal row
         if (wasRooted && !rooted)
             unrootPiecesAfter(block);
     }
-    if (doc->lineCount() != linesBefore && !m_sizeChanging)
-        announceSizeChange();
+    if (doc->lineCount() != linesBefore && !m_sizeChanging) {
+        if (m_sizeHeld)
+            m_sizePending = true;
+        else
+            announceSizeChange();
+    }
 }
 
 // What measures the document on the news (Qt's scroll bars, from its end) lays out only a

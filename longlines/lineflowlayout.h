@@ -56,11 +56,13 @@ private:
     static constexpr int lookAhead = 8;
 
     void relayOutAlone(const QTextBlock &block);
+    void changeAcrossBlocks(int from, int charsRemoved, int charsAdded);
     void relayOutWordBefore(const QTextBlock &changed);
     void relayOutPiecesAfter(const QTextBlock &changed);
     bool wantsWholeLine(const QTextBlock &block) const;
     bool isCurrent(const QTextBlock &block, bool whole) const;
     bool isOwnLayout(const QTextBlock &block) const;
+    bool wasLaidOut(const QTextBlock &block) const;
     bool isRooted(const QTextBlock &block) const;
     void unrootPiecesAfter(const QTextBlock &block);
     void layOut(const QTextBlock &block, bool whole);
@@ -81,5 +83,8 @@ private:
     std::unordered_map<const QTextBlockUserData *, std::unique_ptr<FlowRecord>> m_recordsBesideData;
     int m_blockCount = -1;
     bool m_sizeChanging = false;
+    // While a change is laid out, news of the size waits for its end.
+    bool m_sizeHeld = false;
+    bool m_sizePending = false;
     bool m_wholeLines = false;
 };

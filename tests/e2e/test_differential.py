@@ -133,6 +133,13 @@ class DifferentialTest(unittest.TestCase):
             ("shift+ctrl+End", key("shift+ctrl+End")),
             ("shift+click", click(327, 8, shift=True)), ("type 'ziemia'", type_text("ziemia"))))
 
+    def test_view_after_an_edit_that_leaves_it_past_the_end(self):
+        # The text after the edit is shorter than the view's rest: the view goes to the last
+        # page, which Qt measures with the pieces after the edit laid out as they now flow.
+        self.assertAgrees("prose-210k", named(
+            ("shift+ctrl+End", key("shift+ctrl+End")), ("click", click(220, 155)),
+            ("shift+click", click(327, 8, shift=True)), ("type 'ziemia'", type_text("ziemia"))))
+
     def test_selection_over_divisions(self):
         # A glyph that reaches over a division into a selection is drawn in the selection's
         # colours, as Qt draws the row at once.
