@@ -680,6 +680,15 @@ void LongLineEdit::aimVerticalMovesInWholeLine()
     setTextCursor(cursor);
 }
 
+void LongLineEdit::placeTextCursor(const QTextCursor &cursor)
+{
+    const int linesBefore = verticalScrollBar()->value();
+    setTextCursor(cursor);
+    aimVerticalMovesInWholeLine();
+    // Qt's edit scrolls to the cursor it is given, moved or not.
+    followCaret(linesBefore, true);
+}
+
 bool LongLineEdit::isRowMove(const QKeyEvent *event)
 {
     return event->matches(QKeySequence::MoveToPreviousLine)

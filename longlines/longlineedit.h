@@ -48,6 +48,9 @@ protected:
     // After the caret was put somewhere other than by a vertical move: Up and Down aim at
     // its x in the rows of the whole line, as in Qt's paragraph laid out whole.
     void aimVerticalMovesInWholeLine();
+    // Puts the cursor where something other than the user's input asks (a screen reader),
+    // scrolled into view and aimed as Qt's edit does for the line held as one block.
+    void placeTextCursor(const QTextCursor &cursor);
 
     // Runs an edit the user asked for, then tidies the divisions of long lines it touched,
     // in the same undo step. Undo and redo return to tidy states and are not tidied.

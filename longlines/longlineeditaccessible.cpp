@@ -175,7 +175,7 @@ void LongLineEditAccessible::setSelection(int selectionIndex, int startOffset, i
     QTextCursor cursor = edit()->textCursor();
     cursor.setPosition(positionOf(startOffset));
     cursor.setPosition(positionOf(endOffset), QTextCursor::KeepAnchor);
-    edit()->setTextCursor(cursor);
+    edit()->placeTextCursor(cursor);
 }
 
 int LongLineEditAccessible::cursorPosition() const
@@ -187,7 +187,7 @@ void LongLineEditAccessible::setCursorPosition(int position)
 {
     QTextCursor cursor = edit()->textCursor();
     cursor.setPosition(positionOf(position));
-    edit()->setTextCursor(cursor);
+    edit()->placeTextCursor(cursor);
 }
 
 QString LongLineEditAccessible::text(int startOffset, int endOffset) const

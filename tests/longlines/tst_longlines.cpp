@@ -14,6 +14,7 @@
 #include "wholelineedit.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
@@ -245,6 +246,19 @@ Input selectedAllFromMenu()
             edit->SelectAll();
         else
             area->selectAll();
+    };
+}
+
+// The caret or a selection put where a screen reader asks, through the edit's accessible text.
+Input placedByScreenReader(int from, int to)
+{
+    return [from, to](QPlainTextEdit *area) {
+        QAccessibleTextInterface *text
+            = QAccessible::queryAccessibleInterface(area)->textInterface();
+        if (from == to)
+            text->setCursorPosition(to);
+        else
+            text->setSelection(0, from, to);
     };
 }
 
@@ -1391,6 +1405,13 @@ void tst_LongLines::inputActsAsInOneBlock_data()
     QTest::newRow("Select All from the menu, Up in a long line")
         << longLine
         << inTurn({ selectedAllFromMenu(), pressed(Qt::Key_Up), typed(QStringLiteral("x")) });
+    // So may a caret or selection a screen reader puts in the line.
+    const int end = longLine.size();
+    for (const auto &[from, to] : { std::pair { end, end }, { 100, end }, { 70000, 70000 } })
+        QTest::addRow("a screen reader selects %d-%d in a long line, Up", from, to)
+            << longLine
+            << inTurn({ placedByScreenReader(from, to), pressed(Qt::Key_Up),
+                   typed(QStringLiteral("x")) });
     for (int downs = 1; downs <= 12; downs += 3)
         QTest::addRow("click, Down x%d in a long line", downs)
             << longLine
