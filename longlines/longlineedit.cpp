@@ -191,21 +191,39 @@ void LongLineEdit::paintEvent(QPaintEvent *event)
             layout->setWholeLines(false);
     });
     QPlainTextEdit::paintEvent(&wider);
-    paintSharedRowBelow(wider.rect());
+    paintSharedRows(wider.rect());
     finishDividedLines(wider.rect(), event->rect());
 }
 
-// Qt stops painting at the first block that starts below the viewport; the first line of
-// that block may still lie on the partly shown row above.
-void LongLineEdit::paintSharedRowBelow(const QRect &area)
+// Qt paints from the first block the view's top line is in, and stops at the first block
+// that starts below the viewport; the row a block shares with the block before may still
+// lie in the viewport above the first, and below the last.
+void LongLineEdit::paintSharedRows(const QRect &area)
 {
     QPointF offset = contentOffset();
-    const int bottom = viewport()->height();
     QTextBlock block = firstVisibleBlock();
+    const QTextBlock above = sharedRowAbove(block, offset);
+    if (above.isValid())
+        paintBlock(above, offset - QPointF(0, blockBoundingRect(above).height()), area);
+    const int bottom = viewport()->height();
     for (; block.isValid() && offset.y() <= bottom; block = block.next())
         offset.ry() += blockBoundingRect(block).height();
-    if (!LineFlowLayout::sharesRow(block) || offset.y() + block.layout()->lineAt(0).y() > bottom)
-        return;
+    if (LineFlowLayout::sharesRow(block) && offset.y() + block.layout()->lineAt(0).y() <= bottom)
+        paintBlock(block, offset, area);
+}
+
+// The block before first where the row they share reaches into the viewport; offset: where
+// first is painted.
+QTextBlock LongLineEdit::sharedRowAbove(const QTextBlock &first, const QPointF &offset) const
+{
+    if (!LineFlowLayout::sharesRow(first) || !first.previous().isValid())
+        return {};
+    const QTextLine row = first.layout()->lineAt(0);
+    return offset.y() + row.y() + row.height() > 0 ? first.previous() : QTextBlock();
+}
+
+void LongLineEdit::paintBlock(const QTextBlock &block, const QPointF &offset, const QRect &area)
+{
     QPainter painter(viewport());
     painter.setClipRect(area);
     const QAbstractTextDocumentLayout::PaintContext context = getPaintContext();
@@ -243,6 +261,11 @@ void LongLineEdit::finishDividedLines(const QRect &area, const QRect &asked)
     QPointF offset = contentOffset();
     const int bottom = viewport()->height();
     QTextBlock block = firstVisibleBlock();
+    const QTextBlock above = sharedRowAbove(block, offset);
+    if (above.isValid()) {
+        block = above;
+        offset.ry() -= blockBoundingRect(above).height();
+    }
     for (; block.isValid() && offset.y() <= bottom; block = block.next()) {
         const QRectF rect = blockBoundingRect(block).translated(offset);
         lines.paint(block, rect);

@@ -74,7 +74,9 @@ private:
     static bool isRowMove(const QKeyEvent *event);
     static bool isVerticalMove(const QKeyEvent *event);
     void extendAlongSharedRow(const QKeyEvent *event);
-    void paintSharedRowBelow(const QRect &area);
+    void paintSharedRows(const QRect &area);
+    QTextBlock sharedRowAbove(const QTextBlock &first, const QPointF &offset) const;
+    void paintBlock(const QTextBlock &block, const QPointF &offset, const QRect &area);
     void finishDividedLines(const QRect &area, const QRect &asked);
     void endOnSharedRow(int first, int last);
     void followCaret(int linesBefore, bool shown);

@@ -140,6 +140,13 @@ class DifferentialTest(unittest.TestCase):
             ("shift+ctrl+End", key("shift+ctrl+End")), ("click", click(220, 155)),
             ("shift+click", click(327, 8, shift=True)), ("type 'ziemia'", type_text("ziemia"))))
 
+    def test_row_shared_with_the_piece_above_the_view(self):
+        # The last page starts a part of a pixel above a row that two pieces share, the first
+        # of which Qt does not paint: its part of the row still shows in the top pixel row.
+        for keys_ in ("ctrl+End", "shift+ctrl+End"):
+            with self.subTest(keys=keys_):
+                self.assertAgrees("prose-210k", named((keys_, key(keys_))))
+
     def test_selection_over_divisions(self):
         # A glyph that reaches over a division into a selection is drawn in the selection's
         # colours, as Qt draws the row at once.

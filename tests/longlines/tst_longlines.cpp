@@ -322,6 +322,8 @@ private slots:
     void sharedRowsLookAsOneBlock();
     void inputActsAsInOneBlock_data();
     void inputActsAsInOneBlock();
+    void viewAfterInputLooksAsInOneBlock_data();
+    void viewAfterInputLooksAsInOneBlock();
     void endOfLineShownAsInOneBlock_data();
     void endOfLineShownAsInOneBlock();
 
@@ -1535,6 +1537,61 @@ void tst_LongLines::inputActsAsInOneBlock()
     QCOMPARE(offsetOf(document, m_edit->textCursor().anchor()), whole.textCursor().anchor());
     // The same view: the caret where Qt shows it.
     QCOMPARE(m_edit->cursorRect(), whole.cursorRect());
+}
+
+void tst_LongLines::viewAfterInputLooksAsInOneBlock_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<Input>("input");
+    const QString longLine = prose(210 * 1024, 16);
+    QTest::newRow("Shift+Ctrl+End") << longLine << pressed(QKeySequence::SelectEndOfDocument);
+    QTest::newRow("Ctrl+End") << longLine << pressed(QKeySequence::MoveToEndOfDocument);
+}
+
+// After input, at heights about the usual one, the edit area paints what Qt paints for the
+// line held as one block: here the last page after a jump, which the scroll bar's end
+// starts at another row at each height.
+void tst_LongLines::viewAfterInputLooksAsInOneBlock()
+{
+    QFETCH(QString, text);
+    QFETCH(Input, input);
+    inProgramFont()(m_edit);
+    open(text);
+    QPlainTextEdit whole(m_window.get());
+    layOutLike(whole, *m_edit);
+    whole.setPlainText(text);
+    whole.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&whole));
+    const QList<QPlainTextEdit *> edits { m_edit, &whole };
+    // Both without a caret, whose blink neither controls, the selection shown as with the
+    // focus.
+    QPalette colours = m_edit->palette();
+    for (const auto role : { QPalette::Highlight, QPalette::HighlightedText })
+        colours.setBrush(QPalette::Inactive, role, colours.brush(QPalette::Active, role));
+    for (QPlainTextEdit *edit : edits) {
+        edit->setCursorWidth(0);
+        edit->setPalette(colours);
+    }
+    const int row = m_edit->fontMetrics().lineSpacing();
+    for (int height = 465 - row; height < 465 + row; height += 1) {
+        m_edit->resize(721, height);
+        whole.setGeometry(m_edit->geometry());
+        for (QPlainTextEdit *edit : edits) {
+            edit->moveCursor(QTextCursor::Start);
+            edit->verticalScrollBar()->setValue(0);
+            input(edit);
+        }
+        QCOMPARE(m_edit->cursorRect(), whole.cursorRect());
+        const QImage shown = m_edit->viewport()->grab().toImage();
+        const QImage expected = whole.viewport()->grab().toImage();
+        if (shown != expected) {
+            shown.save(path("shown.png"));
+            expected.save(path("expected.png"));
+            m_folder->setAutoRemove(false);
+            QFAIL(
+                qPrintable(QStringLiteral("height %1: see %2").arg(height).arg(m_folder->path())));
+        }
+    }
 }
 
 void tst_LongLines::endOfLineShownAsInOneBlock_data()
