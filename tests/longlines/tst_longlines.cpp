@@ -331,6 +331,9 @@ private:
     QString path(const QString &name) const { return m_folder->filePath(name); }
     void open(const QString &text);
     void placeAt(int offset, bool pieceEnd = false, int anchor = -1);
+    // Shows Qt's own edit over the edit area, laid out alike, holding text with each line as
+    // one block: the reference the edit area is compared with.
+    bool showBeside(QPlainTextEdit &whole, const QString &text);
     void key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     void keys(const QKeySequence &sequence);
     void type(const QString &text);
@@ -395,6 +398,15 @@ void tst_LongLines::placeAt(int offset, bool pieceEnd, int anchor)
     cursor.setPosition(positionOf(m_edit->document(), offset, pieceEnd),
         anchor >= 0 ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
     m_edit->setTextCursor(cursor);
+}
+
+bool tst_LongLines::showBeside(QPlainTextEdit &whole, const QString &text)
+{
+    layOutLike(whole, *m_edit);
+    whole.setGeometry(m_edit->geometry());
+    whole.setPlainText(text);
+    whole.show();
+    return QTest::qWaitForWindowExposed(&whole);
 }
 
 void tst_LongLines::key(int key, Qt::KeyboardModifiers modifiers)
@@ -1090,11 +1102,7 @@ void tst_LongLines::sharedRowsTakeClicksAndKeysAsOneBlock()
     m_window->resize(1000, 500);
     m_edit->resize(980, 465);
     QPlainTextEdit whole(m_window.get());
-    layOutLike(whole, *m_edit);
-    whole.setGeometry(m_edit->geometry());
-    whole.setPlainText(text);
-    whole.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&whole));
+    QVERIFY(showBeside(whole, text));
     const QTextDocument *document = m_edit->document();
     auto offset = [&] { return offsetOf(document, m_edit->textCursor().position()); };
     auto anchor = [&] { return offsetOf(document, m_edit->textCursor().anchor()); };
@@ -1521,11 +1529,7 @@ void tst_LongLines::inputActsAsInOneBlock()
     open(text);
     QApplication::clipboard()->setText(QStringLiteral("schowek ąę"));
     QPlainTextEdit whole(m_window.get());
-    layOutLike(whole, *m_edit);
-    whole.setGeometry(m_edit->geometry());
-    whole.setPlainText(text);
-    whole.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&whole));
+    QVERIFY(showBeside(whole, text));
     input(m_edit);
     input(&whole);
     const QString expected
@@ -1558,10 +1562,7 @@ void tst_LongLines::viewAfterInputLooksAsInOneBlock()
     inProgramFont()(m_edit);
     open(text);
     QPlainTextEdit whole(m_window.get());
-    layOutLike(whole, *m_edit);
-    whole.setPlainText(text);
-    whole.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&whole));
+    QVERIFY(showBeside(whole, text));
     const QList<QPlainTextEdit *> edits { m_edit, &whole };
     // Both without a caret, whose blink neither controls, the selection shown as with the
     // focus.
@@ -1609,10 +1610,7 @@ void tst_LongLines::endOfLineShownAsInOneBlock()
     QFETCH(QString, text);
     open(text);
     QPlainTextEdit whole(m_window.get());
-    layOutLike(whole, *m_edit);
-    whole.setPlainText(text);
-    whole.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&whole));
+    QVERIFY(showBeside(whole, text));
     const int row = m_edit->fontMetrics().lineSpacing();
     for (int height = 380; height < 380 + 2 * row; height += 1) {
         m_edit->resize(721, height);
