@@ -35,6 +35,10 @@ void DividedLinePainter::paint(const QTextBlock &block, const QRectF &rect)
     }
     if (LineFlowLayout::sharesRow(block) && m_previous.isValid() && m_previous.next() == block)
         paintDivision(block, rect.topLeft());
+    const QTextBlock next = block.next();
+    if (DivisionMark::isDivisionBefore(next) && next.layout()->lineCount() > 0
+        && !LineFlowLayout::sharesRow(next))
+        paintRowEnd(block, rect.topLeft());
     m_previous = block;
     m_previousAt = rect.topLeft();
 }
@@ -129,6 +133,31 @@ void DividedLinePainter::paintDivision(const QTextBlock &block, const QPointF &a
     m_painter.restore();
     drawCaret(before, m_previousAt);
     drawCaret(block, at);
+}
+
+// A piece that ends where its row ends holds the row's trailing blanks in its last line, and
+// the division after them; where a selection takes in the whole row, Qt's paragraph, which
+// wraps there, fills the row only to the end of its text.
+void DividedLinePainter::paintRowEnd(const QTextBlock &block, const QPointF &at)
+{
+    const QTextLayout *layout = block.layout();
+    const QTextLine last = layout->lineAt(layout->lineCount() - 1);
+    const int division = block.position() + block.length() - 1;
+    if (!last.isValid() || !selectionOver(block.position() + last.textStart(), division))
+        return;
+    const QString text = block.text();
+    int end = last.textStart() + last.textLength();
+    while (end > last.textStart() && text.at(end - 1).isSpace())
+        --end;
+    const QPointF origin = at + layout->position();
+    const qreal right = origin.x() + last.cursorToX(end);
+    const QRectF rowEnd(right, origin.y() + last.y(), m_area.right() + 1 - right, last.height());
+    m_painter.save();
+    m_painter.setClipRect(rowEnd, Qt::IntersectClip);
+    m_painter.fillRect(rowEnd, m_look.background);
+    m_painter.setPen(m_context.palette.text().color());
+    layout->draw(&m_painter, at);
+    m_painter.restore();
 }
 
 void DividedLinePainter::drawCaret(const QTextBlock &block, const QPointF &at)

@@ -17,7 +17,9 @@ class QPainter;
 // glyphs either side of a division on a shared row would lose what reaches over it. And
 // where a selection lies on a row it paints, Qt clips the paragraph's text to the
 // paragraph, cutting what reaches left of a row (the tail of a j) at the margin, which a
-// piece without a selection of its own would draw.
+// piece without a selection of its own would draw. A piece that ends where its row ends holds
+// the row's trailing blanks, which Qt's paragraph, wrapping there, leaves out of the row's
+// selection.
 class DividedLinePainter
 {
 public:
@@ -43,6 +45,7 @@ private:
     bool selectedRowIn(const QTextBlock &block, const QRectF &rect) const;
     const QAbstractTextDocumentLayout::Selection *selectionOver(int from, int to) const;
     void paintDivision(const QTextBlock &block, const QPointF &at);
+    void paintRowEnd(const QTextBlock &block, const QPointF &at);
     void drawCaret(const QTextBlock &block, const QPointF &at);
 
     QPainter &m_painter;

@@ -1550,6 +1550,9 @@ void tst_LongLines::viewAfterInputLooksAsInOneBlock_data()
     const QString longLine = prose(210 * 1024, 16);
     QTest::newRow("Shift+Ctrl+End") << longLine << pressed(QKeySequence::SelectEndOfDocument);
     QTest::newRow("Ctrl+End") << longLine << pressed(QKeySequence::MoveToEndOfDocument);
+    // A piece ends where its row ends, after a blank.
+    QTest::newRow("Shift+Ctrl+End, a piece ending a row")
+        << prose(210 * 1024, 21) << pressed(QKeySequence::SelectEndOfDocument);
 }
 
 // After input, at heights about the usual one, the edit area paints what Qt paints for the
