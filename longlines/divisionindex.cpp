@@ -60,11 +60,47 @@ int DivisionIndex::positionOf(int offset) const
     return offset + int(before);
 }
 
+int DivisionIndex::offsetInLine(const QTextBlock &block) const
+{
+    if (!DivisionMark::isDivisionBefore(block))
+        return 0;
+    const int first = m_document->findBlockByNumber(firstBlockOfLine(block)).position();
+    const int position = block.position();
+    return position - first - int(between(first, position));
+}
+
+// Line breaks, not divisions, before block.
+int DivisionIndex::breaksBefore(const QTextBlock &block) const
+{
+    return block.blockNumber() - int(between(0, block.position()));
+}
+
+// The blocks of a line are those with as many line breaks before them.
+int DivisionIndex::firstBlockOfLine(const QTextBlock &block) const
+{
+    const int breaks = breaksBefore(block);
+    if (m_lineBreaks == breaks)
+        return m_lineFirstBlock;
+    int low = 0;
+    int high = block.blockNumber();
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        if (breaksBefore(m_document->findBlockByNumber(middle)) < breaks)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    m_lineBreaks = breaks;
+    m_lineFirstBlock = low;
+    return low;
+}
+
 // The breaks in the changed part went or came; the divisions after it moved. Qt also
 // announces a whole document again as added (when a layout is set): what does not add up to
 // the document's length is no edit, and the index is made anew.
 void DivisionIndex::change(int position, int removed, int added)
 {
+    m_lineBreaks = -1;
     const int characters = m_document->characterCount();
     const bool edit = characters == m_characters + added - removed;
     m_characters = characters;

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QObject>
 
+class QTextBlock;
 class QTextDocument;
 
 // Where the divisions of a document are (see DivisionMark), kept up to date with every change
@@ -28,15 +29,22 @@ public:
     // The document position of an offset in the text, before the division where one stands
     // there; not clamped.
     int positionOf(int offset) const;
+    // Characters of the text between the start of the line block is part of and block.
+    int offsetInLine(const QTextBlock &block) const;
 
 private:
     explicit DivisionIndex(QTextDocument *document);
     void change(int position, int removed, int added);
     QList<int> startsIn(int from, int to) const;
+    int breaksBefore(const QTextBlock &block) const;
+    int firstBlockOfLine(const QTextBlock &block) const;
 
     const QTextDocument *m_document;
     // The start of every block that follows a division, in order.
     QList<int> m_starts;
     // The document's characters after the last change.
     int m_characters = 0;
+    // The first block of the line last asked about, until the next change.
+    mutable int m_lineBreaks = -1;
+    mutable int m_lineFirstBlock = -1;
 };

@@ -3,8 +3,10 @@
 
 #include "lineflowlayout.h"
 
+#include "divisionindex.h"
 #include "divisionmark.h"
 #include "linedivision.h"
+#include "shapingruns.h"
 
 #include <QFontMetrics>
 #include <QScopeGuard>
@@ -264,6 +266,8 @@ bool LineFlowLayout::isCurrent(const QTextBlock &block, bool whole) const
         return false;
     if (!DivisionMark::isDivisionBefore(block))
         return true;
+    if (!endsRunsAsInWholeLine(block))
+        return false;
     const FlowRecord *record = recordOf(block);
     const QTextBlock previous = block.previous();
     if (whole && (!record->rooted || !isRooted(previous)))
@@ -275,6 +279,31 @@ bool LineFlowLayout::isCurrent(const QTextBlock &block, bool whole) const
     const qreal start
         = mayShareRow(block) ? endOf(previous, document()->documentMargin()) : noStart;
     return start == record->start;
+}
+
+// A piece starts a run of its own; inside it, runs end where they would in the whole line.
+QList<int> LineFlowLayout::runEndsAsInWholeLine(const QTextBlock &block) const
+{
+    QList<int> ends;
+    if (!DivisionMark::isDivisionBefore(block))
+        return ends;
+    const int from = DivisionIndex::of(*document()).offsetInLine(block);
+    const int length = block.length() - 1;
+    for (int end = (from / shapingRun + 1) * shapingRun; end < from + length; end += shapingRun)
+        ends.append(end - from);
+    return ends;
+}
+
+// As far as they can be set: not while an input method composes text in the block, whose
+// formats its layout holds then, nor on another Qt than the program was built with.
+bool LineFlowLayout::endsRunsAsInWholeLine(const QTextBlock &block) const
+{
+    const QTextLayout *layout = block.layout();
+    if (!layout->preeditAreaText().isEmpty())
+        return true;
+    const QList<int> ends = ShapingRuns::endsOf(*layout);
+    const QList<int> wanted = runEndsAsInWholeLine(block);
+    return ends == wanted || (ends.isEmpty() && !ShapingRuns::canEnd());
 }
 
 bool LineFlowLayout::isRooted(const QTextBlock &block) const
@@ -340,6 +369,8 @@ void LineFlowLayout::layOutLines(const QTextBlock &block, qreal start, qreal row
     const int linesBefore = doc->lineCount();
     QTextLayout *layout = block.layout();
     layout->setTextOption(doc->defaultTextOption());
+    if (!endsRunsAsInWholeLine(block))
+        ShapingRuns::endAt(*layout, runEndsAsInWholeLine(block));
     layout->beginLayout();
     qreal y = 0;
     for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {

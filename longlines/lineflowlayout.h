@@ -54,6 +54,9 @@ private:
     static constexpr int lookBack = 4;
     // Pieces after an edit laid out again at once; further ones when they are next shown.
     static constexpr int lookAhead = 8;
+    // Qt's text engine shapes a paragraph in runs of up to this many characters from its
+    // start; no glyphs kern across the end of a run.
+    static constexpr int shapingRun = 4096;
 
     void relayOutAlone(const QTextBlock &block);
     void changeAcrossBlocks(int from, int charsRemoved, int charsAdded);
@@ -68,6 +71,8 @@ private:
     void layOut(const QTextBlock &block, bool whole);
     void layOutPiece(const QTextBlock &block);
     void layOutLines(const QTextBlock &block, qreal start, qreal rowHeight, bool rooted);
+    QList<int> runEndsAsInWholeLine(const QTextBlock &block) const;
+    bool endsRunsAsInWholeLine(const QTextBlock &block) const;
     void announceSizeChange();
     void keepRunningWordTogether(const QTextBlock &block, QTextLine &line, qreal lineWidth) const;
     bool mayShareRow(const QTextBlock &block) const;

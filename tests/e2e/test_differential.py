@@ -18,7 +18,7 @@ REFERENCE = os.path.abspath(sys.argv.pop(2)) if len(sys.argv) > 2 else None
 PROGRAM = harness.program_path()
 
 import differential  # noqa: E402  (after the arguments are taken)
-from differential import click, key, type_text  # noqa: E402
+from differential import click, drag, key, type_text  # noqa: E402
 
 
 def keys(name, count):
@@ -146,6 +146,15 @@ class DifferentialTest(unittest.TestCase):
         for keys_ in ("ctrl+End", "shift+ctrl+End"):
             with self.subTest(keys=keys_):
                 self.assertAgrees("prose-210k", named((keys_, key(keys_))))
+
+    def test_pair_across_the_end_of_a_shaping_run(self):
+        # Qt shapes a paragraph in runs of 4,096 characters and kerns no pair across a run's
+        # end; the row where one ends shows its glyphs as Qt's own edit does.
+        self.assertAgrees("prose-210k", named(
+            ("ctrl+Delete", key("ctrl+Delete")), ("double click", click(541, 119, count=2)),
+            ("shift+End", key("shift+End")), ("BackSpace", key("BackSpace")),
+            ("ctrl+End", key("ctrl+End")), ("drag", drag(671, 306, 358, 255)),
+            ("Up", key("Up")), ("ctrl+k", key("ctrl+k"))))
 
     def test_selection_over_divisions(self):
         # A glyph that reaches over a division into a selection is drawn in the selection's

@@ -1553,6 +1553,16 @@ void tst_LongLines::viewAfterInputLooksAsInOneBlock_data()
     // A piece ends where its row ends, after a blank.
     QTest::newRow("Shift+Ctrl+End, a piece ending a row")
         << prose(210 * 1024, 21) << pressed(QKeySequence::SelectEndOfDocument);
+    // Qt shapes a paragraph in runs of 4,096 characters; no glyphs kern across their ends.
+    QTest::newRow("Shift+Ctrl+End, a kerned pair across the end of a run")
+        << prose(210 * 1024, 43) << pressed(QKeySequence::SelectEndOfDocument);
+    // Typing at the start moves every end of a run after it.
+    for (const QString &letters : { QStringLiteral("x"), QStringLiteral("xyz") })
+        QTest::addRow("type \"%s\" at the start, Shift+Ctrl+End", qPrintable(letters))
+            << prose(210 * 1024, 43)
+            << inTurn({ typed(letters), pressed(QKeySequence::SelectEndOfDocument) });
+    QTest::newRow("Down x9, Select All, a kerned pair across the end of a run") << prose(
+        210 * 1024, 17) << inTurn({ pressed(Qt::Key_Down, 9), pressed(QKeySequence::SelectAll) });
 }
 
 // After input, at heights about the usual one, the edit area paints what Qt paints for the
@@ -1585,7 +1595,10 @@ void tst_LongLines::viewAfterInputLooksAsInOneBlock()
             edit->verticalScrollBar()->setValue(0);
             input(edit);
         }
-        QCOMPARE(m_edit->cursorRect(), whole.cursorRect());
+        // The caret where Qt shows it, where it is in view (Select All leaves it out of view).
+        const QRect caret = whole.cursorRect();
+        if (caret.bottom() >= 0 && caret.top() < whole.viewport()->height())
+            QCOMPARE(m_edit->cursorRect(), whole.cursorRect());
         const QImage shown = m_edit->viewport()->grab().toImage();
         const QImage expected = whole.viewport()->grab().toImage();
         if (shown != expected) {
