@@ -208,7 +208,7 @@ void LongLineEdit::paintSharedRows(const QRect &area)
     const int bottom = viewport()->height();
     for (; block.isValid() && offset.y() <= bottom; block = block.next())
         offset.ry() += blockBoundingRect(block).height();
-    if (LineFlowLayout::sharesRow(block) && offset.y() + block.layout()->lineAt(0).y() <= bottom)
+    if (laidOutSharingRow(block) && offset.y() + block.layout()->lineAt(0).y() <= bottom)
         paintBlock(block, offset, area);
 }
 
@@ -271,7 +271,7 @@ void LongLineEdit::finishDividedLines(const QRect &area, const QRect &asked)
         lines.paint(block, rect);
         offset.ry() += rect.height();
     }
-    if (LineFlowLayout::sharesRow(block))
+    if (laidOutSharingRow(block))
         lines.paint(block, blockBoundingRect(block).translated(offset));
 }
 

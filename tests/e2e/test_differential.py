@@ -156,6 +156,13 @@ class DifferentialTest(unittest.TestCase):
             ("ctrl+End", key("ctrl+End")), ("drag", drag(671, 306, 358, 255)),
             ("Up", key("Up")), ("ctrl+k", key("ctrl+k"))))
 
+    def test_row_shared_with_a_piece_below_the_view(self):
+        # After typing, Down scrolls the view by rows: the partly shown last row goes on in a
+        # piece that starts below the view and had not been laid out again since.
+        self.assertAgrees("prose-210k", named(
+            ("click", click(712, 418)), ("type 'pięść  '", type_text("pięść  ")),
+            ("Down x6", keys("Down", 6))))
+
     def test_selection_over_divisions(self):
         # A glyph that reaches over a division into a selection is drawn in the selection's
         # colours, as Qt draws the row at once.
