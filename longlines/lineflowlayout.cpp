@@ -209,16 +209,19 @@ void LineFlowLayout::relayOutWordBefore(const QTextBlock &changed)
     emit updateBlock(previous);
 }
 
-// The pieces after a change start where it now ends: the next few are laid out again at
-// once, further ones when they are next shown.
+// The pieces after a change start where it now ends, and the ends of their shaping runs
+// move with it: the next few are laid out again at once, further ones when they are next
+// shown. A piece that still flows as before may come before one whose run ends moved.
 void LineFlowLayout::relayOutPiecesAfter(const QTextBlock &changed)
 {
     bool relaid = false;
     int ahead = lookAhead;
     for (QTextBlock block = changed.next(); block.isValid() && ahead > 0;
          block = block.next(), --ahead) {
-        if (!DivisionMark::isDivisionBefore(block) || !wasLaidOut(block) || isCurrent(block, false))
+        if (!DivisionMark::isDivisionBefore(block) || !wasLaidOut(block))
             break;
+        if (isCurrent(block, false))
+            continue;
         layOut(block, false);
         relaid = true;
     }

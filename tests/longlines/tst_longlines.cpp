@@ -316,6 +316,8 @@ private slots:
     void sharedRowsTakeClicksAndKeysAsOneBlock();
     void caretMovedOntoSharedRowIsShown();
     void editsRepaintWhatTheyChange();
+    void editsRepaintPiecesWhoseRunsMove_data();
+    void editsRepaintPiecesWhoseRunsMove();
     void pageKeysKeepTheCaretInPlace();
     void userDataOfOthersIsKept();
     void sharedRowsLookAsOneBlock_data();
@@ -338,6 +340,8 @@ private:
     void keys(const QKeySequence &sequence);
     void type(const QString &text);
     QByteArray saved();
+    // Whether the screen shows what a full repaint of the edit area paints.
+    bool shownAsPainted() const;
     // The selected characters, without a division the selection may hold.
     QString selected() const
     {
@@ -430,6 +434,16 @@ QByteArray tst_LongLines::saved()
 {
     m_edit->Lines()->SaveToFile(path("zapis.txt"));
     return contentsOf(path("zapis.txt"));
+}
+
+bool tst_LongLines::shownAsPainted() const
+{
+    QCoreApplication::processEvents();
+    const QRect area(
+        m_edit->viewport()->mapTo(m_window.get(), QPoint()), m_edit->viewport()->size());
+    const QImage shown = m_window->screen()->grabWindow(m_window->winId()).toImage().copy(area);
+    const QImage painted = m_edit->viewport()->grab().toImage();
+    return shown == painted.convertToFormat(shown.format());
 }
 
 void tst_LongLines::openDividesLongLinesAndSavesThemWhole_data()
@@ -1229,14 +1243,7 @@ void tst_LongLines::editsRepaintWhatTheyChange()
         m_edit->document()->documentLayout()->blockBoundingRect(next);
     QVERIFY(next.isValid());
     const QRect join = m_edit->cursorRect(QTextCursor(next));
-    auto shownMatchesPainted = [&] {
-        QCoreApplication::processEvents();
-        const QRect area(
-            m_edit->viewport()->mapTo(m_window.get(), QPoint()), m_edit->viewport()->size());
-        const QImage shown = m_window->screen()->grabWindow(m_window->winId()).toImage().copy(area);
-        const QImage painted = m_edit->viewport()->grab().toImage();
-        return shown == painted.convertToFormat(shown.format());
-    };
+    auto shownMatchesPainted = [this] { return shownAsPainted(); };
     QVERIFY(shownMatchesPainted());
     for (const int dx : { 15, -15 }) {
         QTest::mouseClick(m_edit->viewport(), Qt::LeftButton, {}, join.center() + QPoint(dx, 0));
@@ -1249,6 +1256,40 @@ void tst_LongLines::editsRepaintWhatTheyChange()
         m_edit->undo();
         QVERIFY2(shownMatchesPainted(), "undone");
     }
+}
+
+void tst_LongLines::editsRepaintPiecesWhoseRunsMove_data()
+{
+    QTest::addColumn<Input>("edit");
+    QTest::newRow("a letter typed") << typed(QStringLiteral("x"));
+    QTest::newRow("a word typed") << typed(QStringLiteral("xyz "));
+    QTest::newRow("a letter deleted") << pressed(Qt::Key_Backspace);
+}
+
+// An edit moves the ends of the runs Qt shapes the line in, where glyphs do not kern, in
+// every piece after it: a piece further down whose rows flow as before is repainted too.
+void tst_LongLines::editsRepaintPiecesWhoseRunsMove()
+{
+    QFETCH(Input, edit);
+    const int flashTime = QApplication::cursorFlashTime();
+    QApplication::setCursorFlashTime(0);
+    const auto restore = qScopeGuard([flashTime] { QApplication::setCursorFlashTime(flashTime); });
+    inProgramFont()(m_edit);
+    m_window->resize(730, 800);
+    m_edit->resize(721, 780);
+    // A strongly kerned pair across the end of the first run, which the edit moves.
+    QString text = prose(5 * piece, 43);
+    text.replace(4095, 2, QStringLiteral("To"));
+    open(text);
+    placeAt(piece + piece / 2);
+    QTextCursor runEnd(m_edit->document());
+    runEnd.setPosition(positionOf(m_edit->document(), 4096));
+    QVERIFY(m_edit->cursorRect(runEnd).bottom() < m_edit->viewport()->height());
+    QVERIFY(shownAsPainted());
+    edit(m_edit);
+    QVERIFY2(shownAsPainted(), "edited");
+    m_edit->undo();
+    QVERIFY2(shownAsPainted(), "undone");
 }
 
 // Page Down and Page Up turn a page of a long line, the caret staying where it is shown.
