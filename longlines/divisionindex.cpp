@@ -81,8 +81,23 @@ int DivisionIndex::firstBlockOfLine(const QTextBlock &block) const
     const int breaks = breaksBefore(block);
     if (m_lineBreaks == breaks)
         return m_lineFirstBlock;
+    m_lineFirstBlock = firstBlockWithBreaks(breaks, block.blockNumber());
+    m_lineBreaks = breaks;
+    return m_lineFirstBlock;
+}
+
+QTextBlock DivisionIndex::firstBlockOfLine(int line) const
+{
+    const QTextBlock block
+        = m_document->findBlockByNumber(firstBlockWithBreaks(line, m_document->blockCount()));
+    return block.isValid() && breaksBefore(block) == line ? block : QTextBlock();
+}
+
+// The first block with as many line breaks before it, or below where none before it has.
+int DivisionIndex::firstBlockWithBreaks(int breaks, int below) const
+{
     int low = 0;
-    int high = block.blockNumber();
+    int high = below;
     while (low < high) {
         const int middle = low + (high - low) / 2;
         if (breaksBefore(m_document->findBlockByNumber(middle)) < breaks)
@@ -90,8 +105,6 @@ int DivisionIndex::firstBlockOfLine(const QTextBlock &block) const
         else
             high = middle;
     }
-    m_lineBreaks = breaks;
-    m_lineFirstBlock = low;
     return low;
 }
 

@@ -31,6 +31,10 @@ public:
     int positionOf(int offset) const;
     // Characters of the text between the start of the line block is part of and block.
     int offsetInLine(const QTextBlock &block) const;
+    // The line of the text block is part of, counted from 0.
+    int lineOf(const QTextBlock &block) const { return breaksBefore(block); }
+    // The block a line of the text starts in; invalid past the last line.
+    QTextBlock firstBlockOfLine(int line) const;
 
 private:
     explicit DivisionIndex(QTextDocument *document);
@@ -38,6 +42,7 @@ private:
     QList<int> startsIn(int from, int to) const;
     int breaksBefore(const QTextBlock &block) const;
     int firstBlockOfLine(const QTextBlock &block) const;
+    int firstBlockWithBreaks(int breaks, int below) const;
 
     const QTextDocument *m_document;
     // The start of every block that follows a division, in order.

@@ -27,6 +27,8 @@
 #include <QTextBoundaryFinder>
 #include <QTextLayout>
 
+#include <utility>
+
 LongLineEdit::LongLineEdit(QWidget *parent)
     : QPlainTextEdit(parent)
 {
@@ -37,6 +39,7 @@ LongLineEdit::LongLineEdit(QWidget *parent)
     connect(
         this, &QPlainTextEdit::selectionChanged, this, &LongLineEdit::endSelectionBeforeDivision);
     connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, &LongLineEdit::endOnSharedRow);
+    connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, &LongLineEdit::takeViewToEnd);
     // Qt asks for a paint of the whole view whenever it moves the view's top.
     connect(this, &QPlainTextEdit::updateRequest, this, &LongLineEdit::noteViewTop);
 }
@@ -92,26 +95,40 @@ void LongLineEdit::noteChange(int position, int, int added)
 }
 
 // A change that removes the rows the view starts on, up to the text's end, leaves Qt's own
-// edit with a top line past the end of its block: where that block is still there (the
-// document's first line, the view shown in it), Qt measures the next scroll from the block's
-// top plus the part of a pixel its scrolling carried, and draws the view that part higher.
-// Here the piece the view started in is gone, and Qt would scroll from nothing and drop that
-// part. Before Qt lays the change out, the view's top is set as Qt's own edit holds it, past
-// the end of the first block: a sideways step of Qt's scrolling keeps the part of a pixel
-// where a scroll by lines would drop it, and the paint after the change covers the step.
+// edit with a top line past the end of its top block where the document still has that block
+// (Qt keeps the block's number): Qt measures its next scroll from that block's top plus the
+// part of a pixel its scrolling carried. Here the piece the view started in is gone, and Qt
+// would scroll from nothing and drop that part. Before Qt lays the change out, the view's top
+// is set where Qt's own edit measures from, through a sideways step of Qt's scrolling, which
+// keeps that part of a pixel (the paint after the change covers the step): in the document's
+// first line past the end of the first block (the document's margin lies above that block's
+// top), in a later line at the top of its first piece, from which the view is taken to the
+// last page once the change is laid out, as Qt's own edit takes a top line past the end.
 void LongLineEdit::keepViewPastLineEnd()
 {
     QScrollBar *lines = verticalScrollBar();
     const int line = lines->value();
-    if (!m_viewInFirstLine || line < 2 || firstVisibleBlock().isValid()
+    if (line < 2 || firstVisibleBlock().isValid()
         || document()->findBlockByLineNumber(line - 1).isValid())
+        return;
+    const QTextBlock first = DivisionIndex::of(*document()).firstBlockOfLine(m_viewLine);
+    if (!first.isValid())
         return;
     // Qt counts a line past the end from an invalid block's line number, -1. The scroll bar
     // says nothing meanwhile: Qt 6.8 and later move it without holding its signals back and
     // would scroll again at each move.
     const QSignalBlocker quiet(lines);
-    lines->setValue(line - 1);
+    lines->setValue(m_viewLine == 0 ? line - 1 : first.firstLineNumber());
+    m_viewToEnd = m_viewLine > 0;
     scrollContentsBy(1, 0);
+}
+
+void LongLineEdit::takeViewToEnd()
+{
+    if (!std::exchange(m_viewToEnd, false))
+        return;
+    QScrollBar *lines = verticalScrollBar();
+    lines->setValue(lines->maximum());
 }
 
 void LongLineEdit::noteViewTop(const QRect &area)
@@ -120,8 +137,7 @@ void LongLineEdit::noteViewTop(const QRect &area)
         return;
     const QTextBlock top = firstVisibleBlock();
     if (top.isValid())
-        m_viewInFirstLine
-            = DivisionIndex::of(*document()).between(0, top.position()) == top.blockNumber();
+        m_viewLine = DivisionIndex::of(*document()).lineOf(top);
 }
 
 void LongLineEdit::asUserEdit(const std::function<void()> &edit)

@@ -79,6 +79,7 @@ private:
     void paintBlock(const QTextBlock &block, const QPointF &offset, const QRect &area);
     void finishDividedLines(const QRect &area, const QRect &asked);
     void endOnSharedRow(int first, int last);
+    void takeViewToEnd();
     void followCaret(int linesBefore, bool shown);
     void revealSharedRow();
     void putCaretOnBottomRow(int linesBefore);
@@ -114,8 +115,10 @@ private:
     int m_verticalXAt = -1;
     bool m_verticalRunHere = false;
     bool m_afterDoubleClick = false;
-    // Whether the view's top is in the document's first line, as Qt last moved it.
-    bool m_viewInFirstLine = true;
+    // The line of the text the view's top is in, as Qt last moved it.
+    int m_viewLine = 0;
+    // Whether the next change of the scroll bar's range brings the view to the last page.
+    bool m_viewToEnd = false;
     quint64 m_doubleClickTime = 0;
     QPointF m_doubleClickPoint;
     bool m_selectingLines = false;

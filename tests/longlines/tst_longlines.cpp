@@ -1509,6 +1509,14 @@ void tst_LongLines::inputActsAsInOneBlock_data()
             "select to the end after short lines, Shift+click at %d,%d, type", to.x(), to.y())
             << shortLines() + u'\n' + longLine << replaceToTheEnd;
     }
+    // The same in a later line, whose block Qt's own edit keeps, its top line past the end.
+    for (const QPoint at : { QPoint(712, 418), QPoint(300, 200) })
+        QTest::addRow("program's font, after a short line, click at %d,%d, select to the end, "
+                      "Return",
+            at.x(), at.y())
+            << QStringLiteral("Krótka linia.\n") + longLine
+            << inTurn({ inProgramFont(), clicked(at), pressed(QKeySequence::SelectEndOfDocument),
+                   pressed(Qt::Key_Return) });
     QTest::newRow("program's font, jump to the end, click, Shift+click on the top row, type")
         << longLine
         << inTurn({ inProgramFont(), pressed(QKeySequence::SelectEndOfDocument),
