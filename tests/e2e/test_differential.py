@@ -140,6 +140,15 @@ class DifferentialTest(unittest.TestCase):
             ("shift+ctrl+End", key("shift+ctrl+End")), ("click", click(220, 155)),
             ("shift+click", click(327, 8, shift=True)), ("type 'ziemia'", type_text("ziemia"))))
 
+    def test_view_after_an_edit_that_removes_the_top_piece_of_a_later_line(self):
+        # The same in the document's second line: Qt's own edit keeps that line's block,
+        # its top line past the block's end, and the part of a pixel; drawn otherwise, a
+        # selection begins a pixel row lower than Qt's.
+        self.assertAgrees("prose-210k", named(
+            ("click", click(521, 21)), ("Return", key("Return")), ("click", click(712, 418)),
+            ("shift+ctrl+End", key("shift+ctrl+End")), ("Return", key("Return")),
+            ("click", click(300, 300)), ("shift+Up x3", keys("shift+Up", 3))))
+
     def test_row_shared_with_the_piece_above_the_view(self):
         # The last page starts a part of a pixel above a row that two pieces share, the first
         # of which Qt does not paint: its part of the row still shows in the top pixel row.
