@@ -9,9 +9,13 @@
 // in Qt's private header.
 #include <QtGui/private/qtextengine_p.h>
 
+#include <atomic>
 #include <cstring>
 
 namespace {
+
+std::atomic<int> refusals { 0 };
+std::atomic<bool> notReportedBack { false };
 
 // Each end a range of no format of its own from there to the text's end.
 QList<QTextLayout::FormatRange> rangesEndingAt(const QList<int> &ends, int length)
@@ -27,7 +31,7 @@ QList<QTextLayout::FormatRange> rangesEndingAt(const QList<int> &ends, int lengt
 bool ShapingRuns::canEnd()
 {
     static const bool same = std::strcmp(qVersion(), QT_VERSION_STR) == 0;
-    return same;
+    return same && refusals == 0 && !notReportedBack;
 }
 
 bool ShapingRuns::endAt(QTextLayout &layout, const QList<int> &ends)
@@ -40,6 +44,8 @@ bool ShapingRuns::endAt(QTextLayout &layout, const QList<int> &ends)
     if (layout.formats() == ranges)
         return true;
     layout.engine()->setFormats(before);
+    // Asked again, such a layout would be laid out anew at every measure.
+    notReportedBack = true;
     return false;
 }
 
@@ -49,4 +55,14 @@ QList<int> ShapingRuns::endsOf(const QTextLayout &layout)
     for (const QTextLayout::FormatRange &range : layout.formats())
         ends.append(range.start);
     return ends;
+}
+
+ShapingRuns::Refusal::Refusal()
+{
+    ++refusals;
+}
+
+ShapingRuns::Refusal::~Refusal()
+{
+    --refusals;
 }

@@ -17,10 +17,23 @@ class ShapingRuns
 public:
     // Replaces the run ends set before (offsets in the layout's text, in order) and lays the
     // layout out anew when next asked. False, and the layout left as it was, unless the program
-    // runs on the Qt it was built with and the layout then reports the ends back.
+    // runs on the Qt it was built with and the layout then reports the ends back; once a layout
+    // has not, none is asked again.
     static bool endAt(QTextLayout &layout, const QList<int> &ends);
-    // Whether endAt can set run ends here: false on another Qt than the program was built with.
+    // Whether endAt can set run ends here: false on another Qt than the program was built with,
+    // and once a layout did not report the ends back.
     static bool canEnd();
     // The run ends set here, from the layout's formats.
     static QList<int> endsOf(const QTextLayout &layout);
+
+    // While one lives, no run ends are set, as on another Qt: what the fallback is tested
+    // with.
+    class Refusal
+    {
+    public:
+        Refusal();
+        ~Refusal();
+        Refusal(const Refusal &) = delete;
+        Refusal &operator=(const Refusal &) = delete;
+    };
 };

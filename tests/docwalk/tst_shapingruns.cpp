@@ -48,6 +48,7 @@ private slots:
     void runsEndAsQtEndsItsOwn();
     void endsAreReportedBackAndReplaced();
     void noChangeReachesTheDocument();
+    void refusedEndsLeaveTheLayoutAsItWas();
 };
 
 // Qt's own layout of the whole text is the reference: a layout of its tail, with a run ended
@@ -90,6 +91,23 @@ void tst_ShapingRuns::noChangeReachesTheDocument()
     start.insertText(QStringLiteral("x"));
     QCOMPARE(changes.size(), 1);
     QCOMPARE(changes.first(), QVariantList({ 0, 0, 1 }));
+}
+
+// The fallback, as on another Qt: nothing is set, and what was set stays.
+void tst_ShapingRuns::refusedEndsLeaveTheLayoutAsItWas()
+{
+    const bool could = ShapingRuns::canEnd();
+    QTextLayout layout(QStringLiteral("jeden dwa trzy cztery"));
+    if (could)
+        QVERIFY(ShapingRuns::endAt(layout, { 6 }));
+    const QList<int> before = ShapingRuns::endsOf(layout);
+    {
+        const ShapingRuns::Refusal refusal;
+        QVERIFY(!ShapingRuns::canEnd());
+        QVERIFY(!ShapingRuns::endAt(layout, { 10 }));
+        QCOMPARE(ShapingRuns::endsOf(layout), before);
+    }
+    QCOMPARE(ShapingRuns::canEnd(), could);
 }
 
 QTEST_MAIN(tst_ShapingRuns)

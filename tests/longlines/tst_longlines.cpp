@@ -6,6 +6,7 @@
 #include "linedivision.h"
 #include "lineflowlayout.h"
 #include "longlinetext.h"
+#include "shapingruns.h"
 #include "testfiles.h"
 #include "testmain.h"
 #include "textoffsets.h"
@@ -36,6 +37,7 @@
 #include <functional>
 #include <memory>
 #include <new>
+#include <optional>
 #include <tuple>
 #include <utility>
 
@@ -1058,12 +1060,17 @@ void tst_LongLines::lineWithoutBlanksWrapsWithinTheWidth()
 void tst_LongLines::rowsFlowAsInOneBlock_data()
 {
     QTest::addColumn<QString>("text");
-    QTest::newRow("prose") << prose(12 * piece, 3);
-    QTest::newRow("no blanks") << QString(6 * piece + 11, u'x');
+    QTest::addColumn<bool>("runEnds");
+    QTest::newRow("prose") << prose(12 * piece, 3) << true;
+    QTest::newRow("no blanks") << QString(6 * piece + 11, u'x') << true;
     QTest::newRow("a run without blanks in prose")
-        << prose(2 * piece, 4) + QString(3 * piece, u'w') + prose(2 * piece, 5);
+        << prose(2 * piece, 4) + QString(3 * piece, u'w') + prose(2 * piece, 5) << true;
     QTest::newRow("between short lines")
-        << QStringLiteral("a\n") + prose(5 * piece, 6) + QStringLiteral("\n\nb");
+        << QStringLiteral("a\n") + prose(5 * piece, 6) + QStringLiteral("\n\nb") << true;
+    // On another Qt than the program was built with, the pieces end no shaping runs.
+    QTest::newRow("prose, no run ends set") << prose(12 * piece, 3) << false;
+    QTest::newRow("between short lines, no run ends set")
+        << QStringLiteral("a\n") + prose(5 * piece, 6) + QStringLiteral("\n\nb") << false;
 }
 
 // A divided line shows the rows it would show as one block: no row ends early at a
@@ -1071,6 +1078,10 @@ void tst_LongLines::rowsFlowAsInOneBlock_data()
 void tst_LongLines::rowsFlowAsInOneBlock()
 {
     QFETCH(QString, text);
+    QFETCH(bool, runEnds);
+    std::optional<ShapingRuns::Refusal> noRunEnds;
+    if (!runEnds)
+        noRunEnds.emplace();
     open(text);
     const QTextDocument *document = m_edit->document();
     QVERIFY(!divisionOffsets(*document).isEmpty());
