@@ -216,16 +216,30 @@ void LongLineEdit::paintEvent(QPaintEvent *event)
 // lie in the viewport above the first, and below the last.
 void LongLineEdit::paintSharedRows(const QRect &area)
 {
+    const int bottom = viewport()->height();
+    forEachPaintedBlock([&](const QTextBlock &block, const QPointF &offset, Reach reach) {
+        if (reach == Reach::Above
+            || (reach == Reach::Below && offset.y() + block.layout()->lineAt(0).y() <= bottom))
+            paintBlock(block, offset, area);
+    });
+}
+
+// Each block with the offset it is painted at, in order; the one below the view only where
+// it goes on along the row cut off at the bottom (laid out first where it was not).
+void LongLineEdit::forEachPaintedBlock(const PaintedBlock &visit) const
+{
     QPointF offset = contentOffset();
     QTextBlock block = firstVisibleBlock();
     const QTextBlock above = sharedRowAbove(block, offset);
     if (above.isValid())
-        paintBlock(above, offset - QPointF(0, blockBoundingRect(above).height()), area);
+        visit(above, offset - QPointF(0, blockBoundingRect(above).height()), Reach::Above);
     const int bottom = viewport()->height();
-    for (; block.isValid() && offset.y() <= bottom; block = block.next())
+    for (; block.isValid() && offset.y() <= bottom; block = block.next()) {
+        visit(block, offset, Reach::Painted);
         offset.ry() += blockBoundingRect(block).height();
-    if (laidOutSharingRow(block) && offset.y() + block.layout()->lineAt(0).y() <= bottom)
-        paintBlock(block, offset, area);
+    }
+    if (laidOutSharingRow(block))
+        visit(block, offset, Reach::Below);
 }
 
 // The block before first where the row they share reaches into the viewport; offset: where
@@ -274,21 +288,9 @@ void LongLineEdit::finishDividedLines(const QRect &area, const QRect &asked)
     const DividedLinePainter::Look look { viewport()->palette().brush(viewport()->backgroundRole()),
         document()->documentMargin(), cursorWidth() };
     DividedLinePainter lines(painter, context, look, asked);
-    QPointF offset = contentOffset();
-    const int bottom = viewport()->height();
-    QTextBlock block = firstVisibleBlock();
-    const QTextBlock above = sharedRowAbove(block, offset);
-    if (above.isValid()) {
-        block = above;
-        offset.ry() -= blockBoundingRect(above).height();
-    }
-    for (; block.isValid() && offset.y() <= bottom; block = block.next()) {
-        const QRectF rect = blockBoundingRect(block).translated(offset);
-        lines.paint(block, rect);
-        offset.ry() += rect.height();
-    }
-    if (laidOutSharingRow(block))
+    forEachPaintedBlock([&](const QTextBlock &block, const QPointF &offset, Reach) {
         lines.paint(block, blockBoundingRect(block).translated(offset));
+    });
 }
 
 int LongLineEdit::positionAt(const QPointF &point) const

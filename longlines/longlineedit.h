@@ -75,6 +75,11 @@ private:
     static bool isVerticalMove(const QKeyEvent *event);
     void extendAlongSharedRow(const QKeyEvent *event);
     void paintSharedRows(const QRect &area);
+    // Where a block a paint reaches lies: on the row shared with the first block Qt paints,
+    // among those Qt paints, or going on along the row cut off at the bottom.
+    enum class Reach { Above, Painted, Below };
+    using PaintedBlock = std::function<void(const QTextBlock &, const QPointF &offset, Reach)>;
+    void forEachPaintedBlock(const PaintedBlock &visit) const;
     QTextBlock sharedRowAbove(const QTextBlock &first, const QPointF &offset) const;
     void paintBlock(const QTextBlock &block, const QPointF &offset, const QRect &area);
     void finishDividedLines(const QRect &area, const QRect &asked);
