@@ -30,10 +30,10 @@ public:
     // with.
     class Refusal
     {
+        Q_DISABLE_COPY_MOVE(Refusal)
+
     public:
         Refusal();
         ~Refusal();
-        Refusal(const Refusal &) = delete;
-        Refusal &operator=(const Refusal &) = delete;
     };
 };
