@@ -36,6 +36,14 @@ CLICK_PAUSE = 0.6
 KEY_DELAY_MS = 20
 SETTLE_TIMEOUT = 120.0
 REFERENCE_TITLE = "Wzorzec"
+# The columns of the edit area left of the text (after the frame's, the document's margin
+# of 4). Only the overhang of a row's first glyph shows there, and Qt's own edit draws it or
+# clips it depending on whether the paint that drew the row took in a selection, that is on
+# which input its paint came after: the long line of the reference lays out more slowly
+# than a piece, so a letter's paint there may come after the next Shift key, or the other
+# way round. The pixels are compared without these columns; what a paint with and without
+# a selection leaves there is compared in-process, with Qt's own edit painting at once.
+LEFT_OF_TEXT = range(1, 5)
 
 WORDS = ("zażółć gęślą jaźń ćma łąka źdźbło żółw pięść mąka wódka sień król "
          "miasto rzeka dom okno drzewo niebo ziemia słońce góra pole lato zima wiosna jesień "
@@ -195,11 +203,12 @@ def xdotool_runs(actions, origin):
 class Outcome:
     """What one side shows after a sequence."""
 
-    def __init__(self, text, caret, selection, pixels):
+    def __init__(self, text, caret, selection, pixels, width):
         self.text = text
         self.caret = caret
         self.selection = selection
         self.pixels = pixels
+        self.width = width
 
     def differences(self, other):
         found = []
@@ -209,9 +218,18 @@ class Outcome:
             found.append("caret at %d, reference %d" % (self.caret, other.caret))
         if self.selection != other.selection:
             found.append("selection %r, reference %r" % (self.selection, other.selection))
-        if self.pixels != other.pixels:
+        if self.compared_pixels() != other.compared_pixels():
             found.append("pixels differ")
         return found
+
+    def compared_pixels(self):
+        """The pixels, those left of the text blanked (see LEFT_OF_TEXT)."""
+        pixels = bytearray(self.pixels)
+        row = 3 * self.width
+        blank = bytes(3 * len(LEFT_OF_TEXT))
+        for start in range(0, len(pixels), row):
+            pixels[start + 3 * LEFT_OF_TEXT.start:start + 3 * LEFT_OF_TEXT.stop] = blank
+        return bytes(pixels)
 
 
 def text_difference(text, expected):
@@ -307,7 +325,7 @@ class ProgramSide(Side):
                 return [data.read()]
         raw = harness.wait_until(saved, "the save", SETTLE_TIMEOUT)[0]
         text = raw.decode("utf-8").replace("\r\n", "\n")
-        return Outcome(text, caret, selection, pixels)
+        return Outcome(text, caret, selection, pixels, region[2])
 
     def stop(self):
         self.program.stop()
@@ -341,7 +359,7 @@ class ReferenceSide(Side):
         state = harness.wait_until(reported, "the reference's report", SETTLE_TIMEOUT)
         position, anchor = state["position"], state["anchor"]
         selection = (min(position, anchor), max(position, anchor)) if position != anchor else None
-        return Outcome(state["text"], position, selection, pixels)
+        return Outcome(state["text"], position, selection, pixels, region[2])
 
     def stop(self):
         self.program.stop()

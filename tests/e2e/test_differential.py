@@ -30,6 +30,21 @@ def named(*parts):
     return [part if isinstance(part, tuple) else (str(part), part) for part in parts]
 
 
+class ComparisonTest(unittest.TestCase):
+    """What the pixels of the two sides are compared on, without a desktop."""
+
+    def test_only_the_columns_left_of_the_text_are_left_out(self):
+        width, height = 8, 3
+        for x, y, differs in ((1, 0, False), (4, 2, False), (0, 1, True), (5, 1, True),
+                              (7, 2, True)):
+            with self.subTest(x=x, y=y):
+                shown = bytearray(3 * width * height)
+                shown[3 * (y * width + x) + 1] = 255
+                program = differential.Outcome("", 0, None, bytes(shown), width)
+                reference = differential.Outcome("", 0, None, bytes(3 * width * height), width)
+                self.assertEqual(program.differences(reference) == ["pixels differ"], differs)
+
+
 class DifferentialTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
