@@ -88,9 +88,9 @@ int DivisionIndex::firstBlockOfLine(const QTextBlock &block) const
 
 QTextBlock DivisionIndex::firstBlockOfLine(int line) const
 {
-    const QTextBlock block
-        = m_document->findBlockByNumber(firstBlockWithBreaks(line, m_document->blockCount()));
-    return block.isValid() && breaksBefore(block) == line ? block : QTextBlock();
+    // Each block has at most one break more before it than the block before: the first
+    // with as many as line or more has as many.
+    return m_document->findBlockByNumber(firstBlockWithBreaks(line, m_document->blockCount()));
 }
 
 // The first block with as many line breaks before it, or below where none before it has.
